@@ -167,34 +167,41 @@ Landing LandingOf(DBC* cursor, const DBT& last) {
                : Landing::kAstray;
 }
 
-// Whether `entry` (unset for none) is the last of `tree`.
-bool IsLastEntry(DB* tree, const DBT& entry) {
-    if (entry.data == nullptr) {
-        return false;
-    }
+// Whether the entry read last (its value `walk.value`, and by an
+// alternate key the record key `walk.primary_key` it names) is the last of
+// `tree`; true where that cannot be told.
+bool ReadLastEntry(const TreeWalk& walk, DB* tree) {
     const Cursor cursor = OpenCursor(tree);
     DBT key{};
     DBT data{};
-    return cursor && cursor->get(cursor.get(), &key, &data, DB_LAST) == 0 &&
-           data.size == entry.size && std::memcmp(data.data, entry.data, entry.size) == 0;
+    if (!cursor || cursor->get(cursor.get(), &key, &data, DB_LAST) != 0) {
+        return true;
+    }
+    const std::size_t record_key = walk.key == 0 ? 0 : walk.primary_key.size();
+    return key.size == walk.value.size() &&
+           std::memcmp(key.data, walk.value.data(), key.size) == 0 && data.size >= record_key &&
+           std::memcmp(data.data, walk.primary_key.data(), record_key) == 0;
 }
 
-// What a get of the entries ahead answers where the get before it left the
-// cursor astray (LandingOf): not a code of Berkeley DB's.
+// What a get of the entries ahead answers where it met leaves that lead
+// back: not a code of Berkeley DB's.
 constexpr int kLedBack = -1;
 
 // Gets the entries after the cursor's into the room ahead; 0, DB_NOTFOUND,
 // DB_BUFFER_SMALL (an entry larger than the room; the cursor's place is
-// then undefined), Berkeley DB's error, or kLedBack: the get before went
-// from leaf to leaf through leaves that lead back and left the cursor at
-// another entry than the last it handed out, further on than its entries
-// went (entries passed, with entries read before making up their number,
-// which the read order alone need not meet), and entries follow it.
+// then undefined), Berkeley DB's error, or kLedBack, for leaves that lead
+// back met: the get before went from leaf to leaf through them and left
+// the cursor at another entry than the last it handed out, further on than
+// its entries went (entries passed, with entries read before making up
+// their number, which the read order alone need not meet), and entries
+// follow it; or this get, led back to the tree's first leaf, found no
+// entry, with the entry read last not the tree's last.
 int GetAhead(TreeWalk& walk, DB* tree) {
     // A get that met the tree's end leaves the cursor elsewhere too (where
     // a page a killed writer left may not even hold an entry): it is not
     // read there, and the get after it finds no entry.
-    const bool astray = walk.ahead_moved && !IsLastEntry(tree, walk.ahead_last) &&
+    const bool at_end = ReadLastEntry(walk, tree);
+    const bool astray = walk.ahead_moved && !at_end &&
                         LandingOf(walk.cursor.get(), walk.ahead_last) == Landing::kAstray;
     const std::uint32_t size =
         GrowRoom(tree, walk.ahead_size, walk.ahead_room, walk.ahead_capacity);
@@ -208,7 +215,7 @@ int GetAhead(TreeWalk& walk, DB* tree) {
     walk.ahead_next = nullptr;
     walk.ahead_last = DBT{};
     walk.ahead_moved = true;
-    if (astray && result == 0) {
+    if ((astray && result == 0) || (result == DB_NOTFOUND && !at_end)) {
         return kLedBack;
     }
     if (result == 0) {
