@@ -65,9 +65,14 @@ struct TreeWalk {
     std::uint32_t ahead_capacity = 0;  // its bytes
     DBT ahead{};
     void* ahead_next = nullptr;  // the next entry's place in `ahead`; null for none
+    DBT ahead_last{};            // the entry of `ahead` handed out last; unset for none
     std::uint32_t ahead_size = 0;
     bool ahead_moved = false;   // a get of entries ahead moved the cursor
     std::uint32_t stepped = 0;  // reads of the next record since the cursor was placed
+    // Entries of the value read last handed out in a row since the cursor
+    // was placed, and the entries its run counted, once taken (0: not yet).
+    std::uint64_t run_seen = 0;
+    std::uint64_t run_count = 0;
     // The cursor stands at the first entry of its value's run, placed there
     // by a seek or by a single step from another value (a duplicate key).
     bool run_first = false;
@@ -96,9 +101,12 @@ FileStates<TreeWalk>& Walks() {
 // Forgets the entries read ahead, with a cursor placed anew or gone.
 void ForgetAhead(TreeWalk& walk) {
     walk.ahead_next = nullptr;
+    walk.ahead_last = DBT{};
     walk.ahead_size = 0;
     walk.ahead_moved = false;
     walk.stepped = 0;
+    walk.run_seen = 0;
+    walk.run_count = 0;
 }
 
 // The reads of the next record after a placement step the cursor one entry
@@ -136,10 +144,65 @@ std::uint32_t GrowRoom(DB* tree, std::uint32_t last, std::unique_ptr<std::uint32
     return size;
 }
 
+// Where a get of several entries left the cursor: at the entry it handed
+// out last (`last`), or elsewhere. A run kept in a tree of its own is
+// numbered: the cursor counts the entries a get hands out, and its own entry
+// is read again by that number, while the get went from leaf to leaf. On a
+// sound tree the two are one entry; leaves that lead back handed out
+// entries read before, and the cursor's own entry lies further on.
+enum class Landing { kThere, kAstray, kUnread };
+Landing LandingOf(DBC* cursor, const DBT& last) {
+    if (last.data == nullptr) {
+        return Landing::kThere;
+    }
+    DBT key{};
+    DBT data{};
+    // No bytes: the cursor stands at a key whose run is kept in a tree of
+    // its own, not at one of the run's entries.
+    if (cursor->get(cursor, &key, &data, DB_CURRENT) != 0 || data.size == 0) {
+        return Landing::kUnread;
+    }
+    return data.size == last.size && std::memcmp(data.data, last.data, last.size) == 0
+               ? Landing::kThere
+               : Landing::kAstray;
+}
+
+// Whether the entry read last (its value `walk.value`, and by an
+// alternate key the record key `walk.primary_key` it names) is the last of
+// `tree`; true where that cannot be told.
+bool ReadLastEntry(const TreeWalk& walk, DB* tree) {
+    const Cursor cursor = OpenCursor(tree);
+    DBT key{};
+    DBT data{};
+    if (!cursor || cursor->get(cursor.get(), &key, &data, DB_LAST) != 0) {
+        return true;
+    }
+    const std::size_t record_key = walk.key == 0 ? 0 : walk.primary_key.size();
+    return key.size == walk.value.size() &&
+           std::memcmp(key.data, walk.value.data(), key.size) == 0 && data.size >= record_key &&
+           std::memcmp(data.data, walk.primary_key.data(), record_key) == 0;
+}
+
+// What a get of the entries ahead answers where it met leaves that lead
+// back: not a code of Berkeley DB's.
+constexpr int kLedBack = -1;
+
 // Gets the entries after the cursor's into the room ahead; 0, DB_NOTFOUND,
 // DB_BUFFER_SMALL (an entry larger than the room; the cursor's place is
-// then undefined) or Berkeley DB's error.
+// then undefined), Berkeley DB's error, or kLedBack, for leaves that lead
+// back met: the get before went from leaf to leaf through them and left
+// the cursor at another entry than the last it handed out, further on than
+// its entries went (entries passed, with entries read before making up
+// their number, which the read order alone need not meet), and entries
+// follow it; or this get, led back to the tree's first leaf, found no
+// entry, with the entry read last not the tree's last.
 int GetAhead(TreeWalk& walk, DB* tree) {
+    // A get that met the tree's end leaves the cursor elsewhere too (where
+    // a page a killed writer left may not even hold an entry): it is not
+    // read there, and the get after it finds no entry.
+    const bool at_end = ReadLastEntry(walk, tree);
+    const bool astray = walk.ahead_moved && !at_end &&
+                        LandingOf(walk.cursor.get(), walk.ahead_last) == Landing::kAstray;
     const std::uint32_t size =
         GrowRoom(tree, walk.ahead_size, walk.ahead_room, walk.ahead_capacity);
     walk.ahead = DBT{};
@@ -150,7 +213,11 @@ int GetAhead(TreeWalk& walk, DB* tree) {
     const int result =
         walk.cursor->get(walk.cursor.get(), &key, &walk.ahead, DB_NEXT | DB_MULTIPLE_KEY);
     walk.ahead_next = nullptr;
+    walk.ahead_last = DBT{};
     walk.ahead_moved = true;
+    if ((astray && result == 0) || (result == DB_NOTFOUND && !at_end)) {
+        return kLedBack;
+    }
     if (result == 0) {
         walk.ahead_size = size;
         DB_MULTIPLE_INIT(walk.ahead_next, &walk.ahead);
@@ -183,6 +250,7 @@ bool NextAhead(TreeWalk& walk, DBT& key, DBT& data) {
     data = DBT{};
     data.data = data_bytes;
     data.size = data_size;
+    walk.ahead_last = data;
     return true;
 }
 
@@ -416,6 +484,43 @@ void PutRecord(unsigned char* fcd, const DBT& record) {
     SetWalkStatus(fcd, '0', '0');
 }
 
+// The entries of `tree` whose value is `key`'s; kUncounted where they
+// cannot be counted.
+std::uint64_t RunEntries(DB* tree, const DBT& key) {
+    const Cursor cursor = OpenCursor(tree);
+    std::string value(static_cast<const char*>(key.data), key.size);
+    DBT wanted = Bytes(value);
+    DBT data{};
+    db_recno_t entries = 0;
+    if (!cursor || cursor->get(cursor.get(), &wanted, &data, DB_SET) != 0 ||
+        cursor->count(cursor.get(), &entries, 0) != 0) {
+        return kUncounted;
+    }
+    return entries;
+}
+
+// Runs this long are counted: a run kept in a tree of its own is longer.
+constexpr std::uint64_t kCountedRun = 256;
+
+// Whether the entry the cursor stepped on, of `key`, makes its value's run
+// longer than the tree counts it: a get that went from leaf to leaf through
+// leaves that lead back handed out entries read before, and the cursor,
+// placed again by number, went on past the run's end. The run is counted
+// once it is long, and again where it grew past that count (another
+// process may add entries while the file is read).
+bool PastRunCount(TreeWalk& walk, const DBT& key) {
+    if (key.size != walk.value.size() || std::memcmp(key.data, walk.value.data(), key.size) != 0) {
+        walk.run_seen = 1;
+        walk.run_count = 0;
+        return false;
+    }
+    if (++walk.run_seen <= std::max(kCountedRun, walk.run_count)) {
+        return false;
+    }
+    walk.run_count = RunEntries(walk.cursor->dbp, key);
+    return walk.run_seen > walk.run_count;
+}
+
 // Moves the cursor to the entry after its own (`step` DB_NEXT) or before it
 // (DB_PREV, or DB_CURRENT for the entry at an end the walk met), that
 // entry into `key` and `data`: 0, DB_NOTFOUND past an end of the tree, or
@@ -454,6 +559,9 @@ int StepCursor(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, DBT& key,
             result = EINVAL;  // a get that found entries hands out one at least
         }
     }
+    if (result == 0 && step == DB_NEXT && walk.key != 0 && PastRunCount(walk, key)) {
+        result = kLedBack;
+    }
     walk.adrift = result != 0;
     return result;
 }
@@ -472,6 +580,10 @@ void KeepBytes(std::string& to, const void* bytes, std::size_t size) {
 // `result`, with the entry in `key` and `data`.
 void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int result, const DBT& key,
                const DBT& data) {
+    if (result == kLedBack) {
+        SetWalkStatus(fcd, '9', kIndexOutOfOrder);
+        return;
+    }
     if (result == DB_NOTFOUND) {
         walk.ended = step;
         SetWalkStatus(fcd, '1', '0');
@@ -710,27 +822,6 @@ void ReadFound(TreeWalk& walk, unsigned char* fcd) {
     } else {
         SetWalkStatus(fcd, found == DB_NOTFOUND ? '2' : '3', found == DB_NOTFOUND ? '3' : '0');
     }
-}
-
-// Where a get of a run's entries left the cursor: at the entry it handed
-// out last (`last`), or elsewhere. A run kept in a tree of its own is
-// numbered: the cursor counts the entries a get hands out, and its own entry
-// is read again by that number, while the get went from leaf to leaf. On a
-// sound tree the two are one entry; leaves that lead back handed out
-// entries read before, and the cursor's own entry lies further on.
-enum class Landing { kThere, kAstray, kUnread };
-Landing LandingOf(DBC* cursor, const DBT& last) {
-    if (last.data == nullptr) {
-        return Landing::kThere;
-    }
-    DBT key{};
-    DBT data{};
-    if (cursor->get(cursor, &key, &data, DB_CURRENT) != 0) {
-        return Landing::kUnread;
-    }
-    return data.size == last.size && std::memcmp(data.data, last.data, last.size) == 0
-               ? Landing::kThere
-               : Landing::kAstray;
 }
 
 // Ends a read whose run led back to entries read before, with the cursor

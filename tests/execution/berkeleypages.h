@@ -71,14 +71,9 @@ inline std::vector<std::uint32_t> LeafChain(const std::string& bytes, std::uint3
 // longest run of one duplicate key's entries kept in a tree of their own.
 enum class LoopedLeaves { kTree, kLongestDuplicateRun };
 
-// A B-tree whose third leaf page (of `which`) leads back to the second:
-// reading on from there would meet the second and third pages' entries
-// again and again.
-inline void MakeLeavesLoop(const std::string& path, LoopedLeaves which = LoopedLeaves::kTree) {
-    std::string bytes = ReadFileBytes(path);
-    ASSERT_GT(bytes.size(), 64u);
-    const std::uint32_t page = Word(bytes, kPageSizeAt);
-    ASSERT_GE(bytes.size(), std::size_t{page} * (Word(bytes, kLastPageAt) + 1));
+// The leaves of `which` in the B-tree file `bytes` (whole pages), in the
+// order their links give: the tree's own, or the longest run's.
+inline std::vector<std::uint32_t> LeavesOf(const std::string& bytes, LoopedLeaves which) {
     std::vector<std::uint32_t> leaves;
     for (const std::uint32_t first :
          FirstLeaves(bytes, which == LoopedLeaves::kTree ? kLeafPage : kDuplicateLeafPage)) {
@@ -90,10 +85,37 @@ inline void MakeLeavesLoop(const std::string& path, LoopedLeaves which = LoopedL
             break;
         }
     }
-    ASSERT_GE(leaves.size(), 3u) << "fewer than three leaf pages";
-    std::memcpy(bytes.data() + std::size_t{leaves[2]} * page + kNextPageAt, &leaves[1],
-                sizeof leaves[1]);
+    return leaves;
+}
+
+// The number of leaves of `which` in the B-tree file `path`.
+inline std::size_t LeafCount(const std::string& path, LoopedLeaves which = LoopedLeaves::kTree) {
+    const std::string bytes = ReadFileBytes(path);
+    return bytes.size() > 64 ? LeavesOf(bytes, which).size() : 0;
+}
+
+// A B-tree whose leaf `from` (counted from 0 along the leaves of `which`)
+// leads back to leaf `to`, before it: reading on from there would meet the
+// entries of leaves `to` to `from` again and again.
+inline void MakeLeafLeadBack(const std::string& path, LoopedLeaves which, std::size_t from,
+                             std::size_t to) {
+    std::string bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 64u);
+    const std::uint32_t page = Word(bytes, kPageSizeAt);
+    ASSERT_GE(bytes.size(), std::size_t{page} * (Word(bytes, kLastPageAt) + 1));
+    const std::vector<std::uint32_t> leaves = LeavesOf(bytes, which);
+    ASSERT_LT(to, from);
+    ASSERT_LT(from, leaves.size()) << "fewer than " << from + 1 << " leaf pages";
+    std::memcpy(bytes.data() + std::size_t{leaves[from]} * page + kNextPageAt, &leaves[to],
+                sizeof leaves[to]);
     ASSERT_TRUE(WriteFileBytes(path, bytes));
+}
+
+// A B-tree whose third leaf page (of `which`) leads back to the second:
+// reading on from there would meet the second and third pages' entries
+// again and again.
+inline void MakeLeavesLoop(const std::string& path, LoopedLeaves which = LoopedLeaves::kTree) {
+    MakeLeafLeadBack(path, which, 2, 1);
 }
 
 // A page of a B-tree file a test zeroes, as a writer killed after it wrote

@@ -268,6 +268,65 @@ TEST_F(KeyOnlyReads, ARunThatLeadsBackEndsTheCountWithAnError) {
     ExpectCounts("GRP = 500", "1000");
 }
 
+// Group 0's long run, whose leaf `from` leads back to leaf `to`, read
+// through its records (ahead, many entries to a get) in a process of its
+// own, so that a read that never ends fails instead of holding up the run:
+// each read ends with the damage error, never with a count that repeats
+// records read before in place of others passed over (the read order alone
+// lets a count of 2010 with a wrong sum through, where a get left the
+// cursor further on than the entries it handed out).
+struct LeadBackCase {
+    std::size_t from;
+    std::size_t to;
+};
+
+TEST_F(KeyOnlyReads, ARunThatLeadsBackFarEndsAReadOfTheRecordsWithAnError) {
+    AddLongRuns();
+    const std::string alternate = ReadFileBytes(file_ + ".1");
+    ASSERT_GE(LeafCount(file_ + ".1", LoopedLeaves::kLongestDuplicateRun), 5u);
+    const LeadBackCase cases[] = {{3, 0}, {3, 1}, {4, 0}, {4, 1}, {4, 2}, {5, 0}, {6, 0}, {6, 1}, {2, 0}, {4, 3}, {5, 4}, {6, 5}};
+    const char* const reads[] = {
+        "SELECT COUNT(*), SUM(ID) FROM ITEMS WHERE GRP = 0 AND TXT <> 'none'",
+        "SELECT COUNT(*), SUM(ID) FROM ITEMS WHERE GRP >= 0 AND TXT <> 'none'",
+    };
+    for (const LeadBackCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " leads back to " + std::to_string(c.to));
+        ASSERT_TRUE(WriteFileBytes(file_ + ".1", alternate));
+        MakeLeafLeadBack(file_ + ".1", LoopedLeaves::kLongestDuplicateRun, c.from, c.to);
+        WatchedChild reader([&](int channel) {
+            std::string report;
+            for (const char* read : reads) {
+                for (const Row& row : Run(read)) {
+                    for (const std::string& value : row) {
+                        report += value + " ";
+                    }
+                }
+                report += "\n";
+            }
+            return write(channel, report.data(), report.size()) ==
+                           static_cast<ssize_t>(report.size())
+                       ? 0
+                       : 1;
+        });
+        const std::string report = reader.ReadAll();
+        const int status = reader.Wait();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status);
+        std::size_t at = 0;
+        for (const char* read : reads) {
+            const std::size_t end = report.find('\n', at);
+            ASSERT_NE(end, std::string::npos) << report;
+            EXPECT_THAT(report.substr(at, end - at),
+                        AllOf(HasSubstr("error:"), HasSubstr(file_),
+                              HasSubstr("its index leads back to records read before")))
+                << read;
+            at = end + 1;
+        }
+    }
+    // The file as it was counts whole.
+    ASSERT_TRUE(WriteFileBytes(file_ + ".1", alternate));
+    ExpectCounts("GRP = 0", "2010");
+}
+
 // Runs `text` in a process of its own (a copy of this one, with its own
 // open files), as another program of the shop would.
 void RunElsewhere(EngineTest& test, const std::function<std::vector<Row>()>& run,

@@ -241,6 +241,27 @@ TEST_F(KilledWriter, AnIndexThatLeadsBackEndsTheReadWithAnError) {
                 AllOf(HasSubstr(file_), HasSubstr("its index leads back to records read before")));
 }
 
+// Leaves that lead back to the first leaf, from near and from far: a get
+// of many records at once that meets the first leaf again may find none,
+// as at the end of the file; the reads through the file by its record key
+// end with the damage error all the same, never with the records before.
+TEST_F(KilledWriter, LeavesThatLeadBackToTheFirstEndTheReadWithAnError) {
+    const std::string sound = ReadFileBytes(file_);
+    for (const std::size_t from : {1, 2, 3, 4, 9, 20}) {
+        SCOPED_TRACE("leaf " + std::to_string(from) + " leads back to the first");
+        ASSERT_TRUE(WriteFileBytes(file_, sound));
+        MakeLeafLeadBack(file_, LoopedLeaves::kTree, from, 0);
+        const auto answers = ReadAll();
+        ASSERT_EQ(answers.size(), std::size(kReads));
+        for (std::size_t read = 0; read < 2; ++read) {
+            EXPECT_THAT(
+                answers[read].text,
+                AllOf(HasSubstr(file_), HasSubstr("its index leads back to records read before")))
+                << kReads[read];
+        }
+    }
+}
+
 TEST_F(KilledWriter, AnIndexEntryWithoutItsRecordEndsTheReadWithAnError) {
     RemoveRecordOnly(file_, 4321);
     const auto answers = ReadAll();
