@@ -165,11 +165,15 @@ struct Filling {
 };
 
 // The run of equal integers of an index that begins at `first`: a slot of
-// an open-addressing table, empty while `count` is 0.
+// an open-addressing table, empty while `count` is 0. The run's first
+// record is kept beside its value, so that a probe of a unique value
+// touches the slot and the record alone, not the entry between them.
 struct Slot {
+    const KSBYTE_T* record;
     std::int32_t value;
     std::uint32_t first;
     std::uint32_t count;
+    DBCLEN length;
 };
 
 // Where integers are sought: each probe of a binary search of a large index
@@ -198,6 +202,8 @@ struct Rows {
     Filling* filling;  // while kFilling
     bool exact;        // the rows handed out equal the value: no test of the equality
     Slots slots;       // over an index of integers (slots null otherwise)
+    const KSBYTE_T* record = nullptr;  // the record of the row at `next` when its slot gave it
+    DBCLEN length = 0;
 };
 
 // A copy of `value` whose bytes lie in `store`; false when memory is short.
@@ -387,7 +393,7 @@ Slots SlotsOf(DBCHANDLE queue, KSHEAP heap, const Entry* entries, std::size_t co
     if (slots == nullptr) {
         return none;
     }
-    std::fill(slots, slots + size, Slot{0, 0, 0});
+    std::fill(slots, slots + size, Slot{nullptr, 0, 0, 0, 0});
     Slots table{slots, size - 1, 64 - bits};
     for (std::size_t i = 0; i < count;) {
         std::size_t end = i + 1;
@@ -403,7 +409,8 @@ Slots SlotsOf(DBCHANDLE queue, KSHEAP heap, const Entry* entries, std::size_t co
         while (slots[at].count != 0) {
             at = (at + 1) & table.mask;
         }
-        slots[at] = Slot{value, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i)};
+        slots[at] = Slot{entries[i].record, value, static_cast<std::uint32_t>(i),
+                         static_cast<std::uint32_t>(end - i), entries[i].length};
         i = end;
     }
     return table;
@@ -480,6 +487,7 @@ void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
     rows.next = 0;
     rows.end = rows.count;
     rows.exact = false;
+    rows.record = nullptr;
     if (probe == nullptr || !Comparable(probe->type, rows.type)) {
         return;
     }
@@ -494,6 +502,8 @@ void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
             if (slot.value == probe->data.i) {
                 rows.next = slot.first;
                 rows.end = std::size_t{slot.first} + slot.count;
+                rows.record = slot.record;
+                rows.length = slot.length;
                 break;
             }
         }
@@ -588,8 +598,16 @@ DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S&
         Find(queue, *rows, probe);
     }
     while (rows->next < rows->end) {
-        const Entry& entry = rows->entries[rows->next++];
-        if (DSSetCurrentRecordS(queue, handle, entry.record, entry.length) < 0) {
+        const KSBYTE_T* record = rows->record;
+        DBCLEN length = rows->length;
+        if (record == nullptr) {
+            const Entry& entry = rows->entries[rows->next];
+            record = entry.record;
+            length = entry.length;
+        }
+        ++rows->next;
+        rows->record = nullptr;
+        if (DSSetCurrentRecordS(queue, handle, record, length) < 0) {
             return DBCGetMsgCodeS(queue);
         }
         positioned->i = 1;
