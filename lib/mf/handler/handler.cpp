@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -104,14 +105,29 @@ Process* GetProcessData() {
 
 namespace {
 
-// Why the last open or file query of this thread refused its file as damaged.
-thread_local std::string damage_found;
+// Why the last open or file query of this thread refused its file as
+// damaged. A plain buffer: a thread's variable with a destructor makes every
+// thread's end run it, which stalled threads ending at once under Wine.
+constexpr std::size_t kDamageRoom = 8192;
+thread_local char damage_found[kDamageRoom];
+
+void NoteDamageFound(std::string_view why) {
+    constexpr std::string_view kMore = " ...";
+    if (why.size() >= kDamageRoom) {
+        why = why.substr(0, kDamageRoom - 1 - kMore.size());
+        std::memcpy(damage_found + why.size(), kMore.data(), kMore.size());
+        damage_found[why.size() + kMore.size()] = '\0';
+    } else {
+        damage_found[why.size()] = '\0';
+    }
+    std::memcpy(damage_found, why.data(), why.size());
+}
 
 }  // namespace
 
 std::string TakeDamageFound() {
-    std::string why;
-    why.swap(damage_found);
+    std::string why(damage_found);
+    damage_found[0] = '\0';
     return why;
 }
 
@@ -299,13 +315,13 @@ bool RefusedAsDamaged(std::uint16_t code, MFFCD3* fcd, const std::string& path, 
         return false;
     }
     DBCDebugLogS("MicroFocus", ("Damaged file refused: " + why).c_str());
-    damage_found = std::move(why);
+    NoteDamageFound(why);
     SetStatus(fcd, kDamagedFile);
     return true;
 }
 
 void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
-    damage_found.clear();
+    damage_found[0] = '\0';
     const int slot = AllocFileData(data, name.remote);
     if (slot == 0) {
         SetStatus(fcd, kNoMemory);
@@ -336,7 +352,7 @@ void Open(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, File
 // Delete file and file query: the handler without a file record, or one
 // request to the file's server.
 void WithoutFile(Process& data, std::uint16_t code, KSBYTE_T* opcode, MFFCD3* fcd, FileName& name) {
-    damage_found.clear();
+    damage_found[0] = '\0';
     const bool query = code == op::kQueryFile;
     if (name.remote) {
         WithTemporaryRemote(data, fcd, name.text.data(), [&](RemoteFile& remote) {
