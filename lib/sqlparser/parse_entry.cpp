@@ -1,7 +1,6 @@
 // The parse entry: a request text into one parse tree per statement.
 #include <cstring>
 #include <mutex>
-#include <string>
 
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/strings/attr.h"
@@ -31,12 +30,16 @@ bool IsKeyword(const char* keyword, const DBCATTR_S& pair) {
 // The last "IgnoreCRLF" of `attributes`: -1 when there is none, else 0 for
 // "No" (ignoring line ends off) and 1 for any other value. A connection
 // sends the same string with each of its statements: the last one read is
-// remembered per thread.
+// remembered per thread, in a plain buffer: a thread's variable with a
+// destructor makes every thread's end run it, which stalled threads ending at
+// once under Wine. A longer string is read each time.
+constexpr std::size_t kLastAttributesRoom = 1024;
+
 int IgnoreCrlfSetting(DBCHANDLE queue, const KSTCHAR_T* attributes) {
-    thread_local std::string last;
+    thread_local char last[kLastAttributesRoom];
     thread_local int last_setting = -1;
     thread_local bool known = false;
-    if (known && last == attributes) {
+    if (known && std::strcmp(last, attributes) == 0) {
         return last_setting;
     }
     DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes, DBC_NTS);
@@ -50,9 +53,12 @@ int IgnoreCrlfSetting(DBCHANDLE queue, const KSTCHAR_T* attributes) {
         }
     }
     DBCCloseAttributeStringS(queue, pairs);
-    last = attributes;
-    last_setting = setting;
-    known = true;
+    const std::size_t length = std::strlen(attributes);
+    known = length < kLastAttributesRoom;
+    if (known) {
+        std::memcpy(last, attributes, length + 1);
+        last_setting = setting;
+    }
     return setting;
 }
 
