@@ -151,12 +151,20 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     HWND Page() const {
         return reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
     }
-    // What may hold the sheet on its page, for a failure to name: a box it
-    // shows, an import running, an editor open.
+    // What may hold the sheet on its page, for a failure to name: the page
+    // it shows (by index), its buttons, a box it shows, an import running,
+    // an editor open.
     std::string WizardStateText() const {
         const ks::defwiz::WizardState& state = ks::defwiz::State();
         HWND box = FindWindowNow(DialogOwnedBy(sheet_));
-        return std::string("; import running: ") + (state.import_running ? "yes" : "no") +
+        constexpr int kNextButton = 0x3024;
+        const LRESULT shown = SendMessageA(sheet_, PSM_HWNDTOINDEX,
+                                           reinterpret_cast<WPARAM>(Page()), 0);
+        return std::string("; page shown: ") + std::to_string(shown) +
+               ", sheet enabled: " + (IsWindowEnabled(sheet_) ? "yes" : "no") +
+               ", Next enabled: " +
+               (IsWindowEnabled(GetDlgItem(sheet_, kNextButton)) ? "yes" : "no") +
+               ", import running: " + (state.import_running ? "yes" : "no") +
                ", editor open: " + (state.editor_open ? "yes" : "no") + ", box shown: " +
                (box != nullptr ? "\"" + TextOf(GetDlgItem(box, kMessageText)) + "\""
                                : std::string("none"));
