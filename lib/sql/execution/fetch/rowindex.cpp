@@ -28,7 +28,8 @@ constexpr std::size_t kMaxIndexBytes = std::size_t{256} << 20;
 // have earned cover the table: each start earns this many (a record read
 // in key order costs a third to a half of a keyed start), so that where
 // the index never pays, the records read for it cost at most about half
-// the keyed reads.
+// the keyed reads. A start that finds its row among the records read so
+// far earns as many again for the keyed read it spares.
 constexpr std::uint64_t kRecordsPerStart = 1;
 // The records earned before the table is read on: each step after the
 // first places the key once more.
@@ -427,10 +428,10 @@ Slots SlotsOf(DBCHANDLE queue, KSHEAP heap, const Entry* entries, std::size_t co
 
 // Makes the rows read the index: sorted by the indexed value where they
 // lie, equal values in the order read, as a scan gives them (in the order
-// read without a lookup).
+// read without a lookup). Integers read rising lie sorted already.
 void Complete(DBCHANDLE queue, const DMROWINDEX_S& index, Rows& rows, Filling& filling) {
     Store& store = filling.store;
-    if (index.predicate != nullptr) {
+    if (index.predicate != nullptr && !filling.ascending) {
         std::sort(store.entries(), store.entries() + store.count(),
                   [&](const Entry& a, const Entry& b) {
                       const int order = DBCCompareS(queue, &a.value, &b.value);
@@ -565,10 +566,11 @@ void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
 
 // Whether the entries read so far into `filling` hold the row whose
 // integer equals the value of the index's equality: `rows` then hands it
-// out. A row the table's own WHERE terms leave out is not among them, nor
-// one not read yet, and a value computed with any report is left to the
-// keyed read to compute again: the start then reads by key as before.
-bool FindRead(PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows, const Filling& filling) {
+// out, and the keyed read it spares earns the index a record more. A row
+// the table's own WHERE terms leave out is not among them, nor one not
+// read yet, and a value computed with any report is left to the keyed read
+// to compute again: the start then reads by key as before.
+bool FindRead(PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows, Filling& filling) {
     if (!filling.ascending || filling.store.count() == 0) {
         return false;
     }
@@ -595,6 +597,7 @@ bool FindRead(PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows, const Fillin
     rows.record = found->record;
     rows.length = found->length;
     rows.partial = true;
+    filling.credit += kRecordsPerStart;
     return true;
 }
 
