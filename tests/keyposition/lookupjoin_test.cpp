@@ -4,6 +4,7 @@
 // theirs there. The rows are checked against the same join worked out here
 // over the values written, whichever way the inner table ends up read; the
 // records read are counted by the table layer.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -187,6 +188,32 @@ TEST_P(LookupJoin, InnerTableIsReadOnceWhenTheOuterRowsOutnumberIt) {
         EXPECT_GE(inner, keyed);
         EXPECT_LE(inner, keyed + static_cast<std::uint64_t>(sizes_.outer));
     }
+}
+
+// Outer rows that look up the first hundred inner keys only: once a step
+// has read the first records into the index, every later start finds its
+// record among them and reads none by key. So at most the starts of the
+// first step read by key, and the index what the starts earn.
+TEST_P(LookupJoin, StartsFoundAmongTheRecordsReadSoFarReadNoneByKey) {
+    std::vector<Row> d;
+    for (int i = 1; i <= sizes_.outer; ++i) {
+        d.push_back({std::to_string(i), std::to_string((i - 1) % 100 + 1)});
+    }
+    Table("CREATE TABLE D (X INTEGER, Z INTEGER, PRIMARY KEY (X))", d);
+    long long rows = 0;
+    long long inner_sum = 0;
+    for (int i = 1; i <= sizes_.outer; ++i) {
+        if (const int z = (i - 1) % 100 + 1; z <= sizes_.inner) {
+            ++rows;
+            inner_sum += z;
+        }
+    }
+    ASSERT_EQ(
+        Rows("SELECT COUNT(*), SUM(B.X) FROM D, B WHERE B.X = D.Z"),
+        (std::vector<Row>{{std::to_string(rows), rows == 0 ? "-" : std::to_string(inner_sum)}}));
+    const auto outer = static_cast<std::uint64_t>(sizes_.outer);
+    const auto inner = static_cast<std::uint64_t>(sizes_.inner);
+    EXPECT_LE(table_reads_["B"], 256 + std::min(outer, inner));
 }
 
 // A statement of the same session after the inner table changed reads it

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
@@ -12,6 +11,7 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/values/value.h"
 #include "lib/sql/execution/fetch/keyscan.h"
+#include "lib/sql/execution/fetch/lentqueue.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 
@@ -78,46 +78,6 @@ bool HeldExactly(const DSCOLUMN_S& column, const DBCVALUE& value) {
     }
     return false;
 }
-
-// A queue for the reports of a put that may not fit, which are not the
-// query's: lent for one put and given back. The queues live as long as the
-// process: nothing of this is torn down at exit, when other threads may
-// have been stopped anywhere (a per-thread queue needs a key deleted at
-// unload, which on Windows can wait for ever on a thread already gone).
-class LentQueue {
-  public:
-    LentQueue() {
-        std::lock_guard lock(Pool().mutex);
-        if (!Pool().idle.empty()) {
-            queue_ = Pool().idle.back();
-            Pool().idle.pop_back();
-        }
-        if (queue_ == nullptr) {
-            queue_ = DBCCreateMsgQueueS(nullptr);
-        }
-    }
-    ~LentQueue() {
-        if (queue_ != nullptr) {
-            DBCFreeMsgsS(queue_);
-            std::lock_guard lock(Pool().mutex);
-            Pool().idle.push_back(queue_);
-        }
-    }
-    LentQueue(const LentQueue&) = delete;
-    LentQueue& operator=(const LentQueue&) = delete;
-    DBCHANDLE get() const { return queue_; }
-
-  private:
-    struct Idle {
-        std::mutex mutex;
-        std::vector<DBCHANDLE> idle;
-    };
-    static Idle& Pool() {
-        static Idle* const pool = new Idle;
-        return *pool;
-    }
-    DBCHANDLE queue_ = nullptr;
-};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "lib/dbc/messages/dbcheap.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/values/value.h"
+#include "lib/sql/execution/fetch/lentqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 
 namespace ks::sql::execution {
@@ -27,7 +28,8 @@ constexpr std::size_t kMaxIndexBytes = std::size_t{256} << 20;
 // have earned cover the table: each start earns this many (a record read
 // in key order costs a third to a half of a keyed start), so that where
 // the index never pays, the records read for it cost at most about half
-// the keyed reads.
+// the keyed reads. A start that finds its row among the records read so
+// far earns as many again for the keyed read it spares.
 constexpr std::uint64_t kRecordsPerStart = 1;
 // The records earned before the table is read on: each step after the
 // first places the key once more.
@@ -162,6 +164,10 @@ struct Filling {
     std::uint64_t credit = 0;        // records earned that no step has read yet
     const KSBYTE_T* last = nullptr;  // the record the last step ended with; null before
     DBCLEN last_length = 0;
+    // Whether the entries read so far can be searched for an integer: the
+    // table's first key is the indexed column alone (one record a value)
+    // and every value read in its order is an integer above the one before.
+    bool ascending = false;
 };
 
 // The run of equal integers of an index that begins at `first`: a slot of
@@ -204,6 +210,7 @@ struct Rows {
     Slots slots;       // over an index of integers (slots null otherwise)
     const KSBYTE_T* record = nullptr;  // the record of the row at `next` when its slot gave it
     DBCLEN length = 0;
+    bool partial = false;  // while kFilling: this start's row was among the entries read so far
 };
 
 // A copy of `value` whose bytes lie in `store`; false when memory is short.
@@ -330,6 +337,9 @@ Step Fill(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows,
             if (value->type != DBC_VALUE_NULL) {
                 rows.type = value->type;
             }
+            filling.ascending = filling.ascending && value->type == DBC_VALUE_INTEGER &&
+                                (store.count() == 0 ||
+                                 store.entries()[store.count() - 1].value.data.i < value->data.i);
             Entry entry{
                 {}, store.Copy(record, length), length, static_cast<std::uint32_t>(store.count())};
             if (entry.record == nullptr || !CopyValue(store, *value, entry.value) ||
@@ -418,10 +428,10 @@ Slots SlotsOf(DBCHANDLE queue, KSHEAP heap, const Entry* entries, std::size_t co
 
 // Makes the rows read the index: sorted by the indexed value where they
 // lie, equal values in the order read, as a scan gives them (in the order
-// read without a lookup).
+// read without a lookup). Integers read rising lie sorted already.
 void Complete(DBCHANDLE queue, const DMROWINDEX_S& index, Rows& rows, Filling& filling) {
     Store& store = filling.store;
-    if (index.predicate != nullptr) {
+    if (index.predicate != nullptr && !filling.ascending) {
         std::sort(store.entries(), store.entries() + store.count(),
                   [&](const Entry& a, const Entry& b) {
                       const int order = DBCCompareS(queue, &a.value, &b.value);
@@ -435,6 +445,20 @@ void Complete(DBCHANDLE queue, const DMROWINDEX_S& index, Rows& rows, Filling& f
     if (index.predicate != nullptr && rows.type == DBC_VALUE_INTEGER) {
         rows.slots = SlotsOf(queue, store.heap(), rows.entries, rows.count, filling.bytes);
     }
+}
+
+// Whether the table's first key is the indexed column's field alone, so
+// that the table holds one record at most for each of its values.
+bool FirstKeyIsTheColumn(const DMBASETABLE_S& base) {
+    const DSCOLUMN_S* column =
+        base.rowindex->column != nullptr ? base.rowindex->column->column : nullptr;
+    const DSKEY_S* key =
+        base.table != nullptr && base.table->keys > 0 ? DSKeyAt(base.table, 1) : nullptr;
+    const DSCOMPONENT* component = key != nullptr && key->nonunique == 0 && key->components == 1
+                                       ? DSComponentAt(key, 1)
+                                       : nullptr;
+    return column != nullptr && component != nullptr && column->indicator == 0 &&
+           component->offset == column->offset && component->length == column->length;
 }
 
 // The index of this run: read whole at once (kOrdered, or kUnusable when a
@@ -460,6 +484,7 @@ Rows* RowsOf(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
         return nullptr;
     }
     auto* filling = new (filling_block) Filling{Store(queue, heap)};
+    filling->ascending = index->keyed != 0 && FirstKeyIsTheColumn(base);
     auto* rows = new (rows_block) Rows{
         Rows::kFilling, DBC_VALUE_NULL, nullptr, 0, 0, 0, filling, false, Slots{nullptr, 0, 64}};
     if (index->keyed == 0) {
@@ -539,6 +564,43 @@ void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
     rows.end = static_cast<std::size_t>(range.second - first);
 }
 
+// Whether the entries read so far into `filling` hold the row whose
+// integer equals the value of the index's equality: `rows` then hands it
+// out, and the keyed read it spares earns the index a record more. A row
+// the table's own WHERE terms leave out is not among them, nor one not
+// read yet, and a value computed with any report is left to the keyed read
+// to compute again: the start then reads by key as before.
+bool FindRead(PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows, Filling& filling) {
+    if (!filling.ascending || filling.store.count() == 0) {
+        return false;
+    }
+    const LentQueue lent;
+    DBCHANDLE scratch = lent.get();
+    const DBCVALUE* probe = scratch != nullptr
+                                ? EvaluateValue(scratch, unit, base.rowindex->predicate->data.code)
+                                : nullptr;
+    if (probe == nullptr || DBCGetMsgCodeS(scratch) != DBC_SUCCESS ||
+        probe->type != DBC_VALUE_INTEGER) {
+        return false;
+    }
+    const Entry* first = filling.store.entries();
+    const Entry* last = first + filling.store.count();
+    const Entry* found =
+        std::lower_bound(first, last, probe->data.i,
+                         [](const Entry& e, std::int32_t v) { return e.value.data.i < v; });
+    if (found == last || found->value.data.i != probe->data.i) {
+        return false;
+    }
+    rows.next = 0;
+    rows.end = 1;
+    rows.exact = true;
+    rows.record = found->record;
+    rows.length = found->length;
+    rows.partial = true;
+    filling.credit += kRecordsPerStart;
+    return true;
+}
+
 }  // namespace
 
 bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
@@ -552,12 +614,14 @@ bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
     // Only a start of the table changes how it is read.
     const DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
     if (positioned == nullptr || positioned->i != 0) {
-        return false;
+        // A start the entries read so far served goes on with them.
+        return positioned != nullptr && rows->partial;
     }
+    rows->partial = false;
     Filling& filling = *rows->filling;
     filling.credit += kRecordsPerStart;
     if (filling.credit < kStepRecords) {
-        return false;
+        return FindRead(unit, base, *rows, filling);
     }
     const Step step = Fill(queue, unit, base, *rows, filling, filling.credit);
     filling.credit = 0;
@@ -566,7 +630,7 @@ bool UsesRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
             Complete(queue, *base.rowindex, *rows, filling);
             return true;
         case Step::kMore:
-            return false;
+            return FindRead(unit, base, *rows, filling);
         case Step::kUnusable:
             // Past the index's bounds the key plans go on alone.
             filling.store.Release();
@@ -589,7 +653,7 @@ DBCRETURN FetchWithRowIndex(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S&
     // Without a lookup every row is handed out, the table's conditions
     // testing them where the fetcher reads it.
     const DMACCESSPREDICATE_S* predicate = base.rowindex->predicate;
-    if (positioned->i == 0) {
+    if (positioned->i == 0 && !(rows->state == Rows::kFilling && rows->partial)) {
         const DBCVALUE* probe =
             predicate != nullptr ? EvaluateValue(queue, unit, predicate->data.code) : nullptr;
         if (predicate != nullptr && probe == nullptr) {
@@ -630,8 +694,8 @@ bool RowIndexSpent(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
     }
     const auto& rows = *static_cast<const Rows*>(index->rows);
     const DBCEXECINTPTR* positioned = Cell(queue, unit, base.positioned);
-    return rows.state == Rows::kOrdered && positioned != nullptr && positioned->i != 0 &&
-           rows.next >= rows.end;
+    return (rows.state == Rows::kOrdered || (rows.state == Rows::kFilling && rows.partial)) &&
+           positioned != nullptr && positioned->i != 0 && rows.next >= rows.end;
 }
 
 const DMPREDICATE_S* RowIndexMatched(const DMBASETABLE_S& base, PRUNUNIT unit) {
@@ -643,7 +707,9 @@ const DMPREDICATE_S* RowIndexMatched(const DMBASETABLE_S& base, PRUNUNIT unit) {
     // Once ordered, the index hands out every row of the table; `exact`
     // rows were found equal to the value, integer to integer.
     const auto& rows = *static_cast<const Rows*>(index->rows);
-    return rows.state == Rows::kOrdered && rows.exact ? index->predicate->source : nullptr;
+    const bool serving =
+        rows.state == Rows::kOrdered || (rows.state == Rows::kFilling && rows.partial);
+    return serving && rows.exact ? index->predicate->source : nullptr;
 }
 
 }  // namespace ks::sql::execution
