@@ -30,5 +30,8 @@ void ClearState(DBCHANDLE queue, PredicateState& state);
 // Keeps `value` as the next distinct value of the state, a copy in the run
 // unit's heap; false when memory runs out.
 bool AddDistinctValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE& value);
+// Drops each value equal to one before it, keeping the first order; every
+// value of the state is an integer.
+void DropRepeatedIntegers(PredicateState& state);
 
 }  // namespace ks::sql::execution
