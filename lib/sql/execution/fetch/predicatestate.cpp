@@ -17,6 +17,15 @@ namespace {
 
 const DBCVALUE kNullValue{};
 
+// Releases the current value where it is a copy of its own.
+void ReleaseCurrent(PredicateState& state) {
+    if (state.value != nullptr && !state.lent) {
+        ks::dbc::FreeValue(state.value);
+    }
+    state.value = nullptr;
+    state.lent = false;
+}
+
 }  // namespace
 
 PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p, bool create) {
@@ -43,10 +52,7 @@ const DBCVALUE* CurrentValue(const PredicateState* state) {
 }
 
 bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value) {
-    if (state.value != nullptr) {
-        ks::dbc::FreeValue(state.value);
-        state.value = nullptr;
-    }
+    ReleaseCurrent(state);
     state.has_value = true;
     if (value == nullptr || value->type == DBC_VALUE_NULL) {
         return true;
@@ -55,11 +61,18 @@ bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, cons
     return state.value != nullptr;
 }
 
-void ClearState(DBCHANDLE /*queue*/, PredicateState& state) {
-    if (state.value != nullptr) {
-        ks::dbc::FreeValue(state.value);
-        state.value = nullptr;
+void UseDistinctValue(PredicateState& state, int index) {
+    ReleaseCurrent(state);
+    state.has_value = true;
+    PDBCVALUE value = state.values[index];
+    if (value->type != DBC_VALUE_NULL) {
+        state.value = value;
+        state.lent = true;
     }
+}
+
+void ClearState(DBCHANDLE /*queue*/, PredicateState& state) {
+    ReleaseCurrent(state);
     state.has_value = false;
     state.position = 0;
     for (int i = 0; i < state.count; ++i) {

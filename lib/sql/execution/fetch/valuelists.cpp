@@ -160,7 +160,8 @@ bool KeyScan::FirstPredicateValue(DMACCESSPREDICATE_S* p) {
         return false;
     }
     state->position = 1;
-    return SetCurrentValue(queue_, unit_, *state, state->values[0]);
+    UseDistinctValue(*state, 0);
+    return true;
 }
 
 bool KeyScan::NextPredicateValue(DMACCESSPREDICATE_S* p) {
@@ -169,7 +170,8 @@ bool KeyScan::NextPredicateValue(DMACCESSPREDICATE_S* p) {
         return false;
     }
     ++state->position;
-    return SetCurrentValue(queue_, unit_, *state, state->values[state->position - 1]);
+    UseDistinctValue(*state, state->position - 1);
+    return true;
 }
 
 ValueState KeyScan::NextPredicateValues(std::size_t c) {
