@@ -150,3 +150,41 @@ void* ks_trsetpos(KSHANDLE Handle, int Pos, void* pElement);
 // the next element in order (no position after the last). 1 removed, 0 when
 // the cursor has no element.
 int ks_trdelete(KSHANDLE Handle);
+
+namespace ks::tree {
+
+// The node whose element the probe equals, by `order(element)` (below 0
+// when the probe sorts before `element`, as the tree's comparison); null
+// when none does. The search of the cursor moves, for callers whose
+// comparison the compiler can see through.
+template <typename Order>
+PNODE SearchNode(const tagTREE& tree, Order&& order) {
+    PNODE node = tree.root;
+    while (node != nullptr) {
+        // The next level's node is read while this one compares.
+        __builtin_prefetch(node->less);
+        __builtin_prefetch(node->greater);
+        const int found = order(tree.duplicates != 0 ? node->first->element : node->element);
+        if (found == 0) {
+            return node;
+        }
+        node = found < 0 ? node->less : node->greater;
+    }
+    return nullptr;
+}
+
+// Places the cursor `pos` as KS_TR_SEARCH_FIRST does on the node `order`
+// finds (SearchNode) and returns its element; null without a position
+// when none is found.
+template <typename Order>
+void* SearchFirst(PTREEPOS pos, Order&& order) {
+    const PNODE node = SearchNode(*pos->tree, order);
+    pos->node = node;
+    pos->dupnode = node != nullptr && pos->tree->duplicates != 0 ? node->first : nullptr;
+    if (node == nullptr) {
+        return nullptr;
+    }
+    return pos->dupnode != nullptr ? pos->dupnode->element : node->element;
+}
+
+}  // namespace ks::tree

@@ -32,17 +32,8 @@ void* ElementAt(PTREEPOS pos) {
 
 // The node whose element compares equal to `key`, or null.
 PNODE Search(KSTREE tree, void* key) {
-    PNODE node = tree->root;
-    while (node != nullptr) {
-        ks::tree::shape::PrefetchChildren(node);
-        void* element = tree->duplicates != 0 ? node->first->element : node->element;
-        int order = tree->pproc(tree->param, key, element);
-        if (order == 0) {
-            return node;
-        }
-        node = order < 0 ? node->less : node->greater;
-    }
-    return nullptr;
+    return ks::tree::SearchNode(
+        *tree, [tree, key](void* element) { return tree->pproc(tree->param, key, element); });
 }
 
 // Code 5: the node equal to `key`, and with duplicates the duplicate that is

@@ -181,4 +181,21 @@ int CompareNodes(void* param, void* element, void* node_element) {
     return CompareViews(key->layout, key->context.keylen, left, right);
 }
 
+RECDESC SearchFirstEqual(Key& key, KSHANDLE cursor) {
+    if (!key.lone_integer) {
+        return ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe);
+    }
+    File& file = *key.file;
+    const Component& c = key.layout.components.front();
+    const bool big_endian = c.type == kBigEndianInteger;
+    const std::int64_t probe = LoadInteger(key.context.record + c.offset, c.length, big_endian);
+    auto order = [&](void* element) {
+        const RecordView view = ViewOf(key, element, file.right);
+        const int found =
+            Order(probe, LoadInteger(view.bytes + (c.offset - view.origin), c.length, big_endian));
+        return c.asc ? found : -found;
+    };
+    return ks::tree::SearchFirst(static_cast<ks::tree::PTREEPOS>(cursor), order);
+}
+
 }  // namespace ks::files::temp

@@ -177,6 +177,11 @@ struct RecordView {
 
 // The tree comparison: `param` is the Key.
 int CompareNodes(void* param, void* element, void* node_element);
+// The first element of the key's tree equal to its probe over the whole
+// key, the cursor placed on it as KS_TR_SEARCH_FIRST does; null without a
+// position when none is. A key of one integer loads the probe's value once
+// and compares each node's value with it in place.
+RECDESC SearchFirstEqual(Key& key, KSHANDLE cursor);
 // -1, 0 or 1 of two records by `key` over its first `MaxKeyLength` bytes
 // (0: all).
 int CompareRecords(const KeyLayout& key, std::uint32_t MaxKeyLength, const KSBYTE_T* left,

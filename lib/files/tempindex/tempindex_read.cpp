@@ -111,8 +111,7 @@ bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
             // that value; a part of the key may match several nodes.
             RECDESC e = FirstInPlace(handle, key, cursor, last_key);
             if (e == nullptr) {
-                e = keylen == 0 ? ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe)
-                                : Bound(cursor, key, false);
+                e = keylen == 0 ? SearchFirstEqual(key, cursor) : Bound(cursor, key, false);
             }
             found = FirstLive(queue, handle, &key, e, KS_TR_NEXT);
             break;

@@ -31,6 +31,9 @@ std::string_view KeptBytes(const DBCVALUE& v) {
 struct KeptOrder {
     DBCHANDLE q;
     int Compare(const DBCVALUE* a, const DBCVALUE* b) const {
+        if (a->type == DBC_VALUE_INTEGER && b->type == DBC_VALUE_INTEGER) {
+            return ks::dbc::Order(a->data.i, b->data.i);
+        }
         const int order = DBCCompareS(q, a, b);
         return order != 0 ? order : KeptBytes(*a).compare(KeptBytes(*b));
     }

@@ -10,6 +10,7 @@
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/values/value.h"
+#include "lib/dbc/values/value_access.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/lentqueue.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
@@ -283,6 +284,10 @@ bool KeyScan::PutNull(const DMACCESSPREDICATE_S* p) {
 }
 
 int KeyScan::CompareValues(const DBCVALUE& left, const DBCVALUE& right) {
+    // Two integers order as their numbers, as DBCCompareS orders them.
+    if (left.type == DBC_VALUE_INTEGER && right.type == DBC_VALUE_INTEGER) {
+        return ks::dbc::Order(left.data.i, right.data.i);
+    }
     if (left.type == DBC_VALUE_CHAR && right.type == DBC_VALUE_CHAR) {
         const DBCLEN l = DBCStrLenS(left.data.string.data, left.data.string.length);
         const DBCLEN r = DBCStrLenS(right.data.string.data, right.data.string.length);

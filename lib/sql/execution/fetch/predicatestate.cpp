@@ -1,7 +1,11 @@
 // The run-unit state of access predicates.
 #include "lib/sql/execution/fetch/predicatestate.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "lib/base/memory/heap.h"
 #include "lib/dbc/messages/msgqueue.h"
@@ -12,6 +16,15 @@ namespace ks::sql::execution {
 namespace {
 
 const DBCVALUE kNullValue{};
+
+// Releases the current value where it is a copy of its own.
+void ReleaseCurrent(PredicateState& state) {
+    if (state.value != nullptr && !state.lent) {
+        ks::dbc::FreeValue(state.value);
+    }
+    state.value = nullptr;
+    state.lent = false;
+}
 
 }  // namespace
 
@@ -39,10 +52,7 @@ const DBCVALUE* CurrentValue(const PredicateState* state) {
 }
 
 bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value) {
-    if (state.value != nullptr) {
-        ks::dbc::FreeValue(state.value);
-        state.value = nullptr;
-    }
+    ReleaseCurrent(state);
     state.has_value = true;
     if (value == nullptr || value->type == DBC_VALUE_NULL) {
         return true;
@@ -51,11 +61,18 @@ bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, cons
     return state.value != nullptr;
 }
 
-void ClearState(DBCHANDLE /*queue*/, PredicateState& state) {
-    if (state.value != nullptr) {
-        ks::dbc::FreeValue(state.value);
-        state.value = nullptr;
+void UseDistinctValue(PredicateState& state, int index) {
+    ReleaseCurrent(state);
+    state.has_value = true;
+    PDBCVALUE value = state.values[index];
+    if (value->type != DBC_VALUE_NULL) {
+        state.value = value;
+        state.lent = true;
     }
+}
+
+void ClearState(DBCHANDLE /*queue*/, PredicateState& state) {
+    ReleaseCurrent(state);
     state.has_value = false;
     state.position = 0;
     for (int i = 0; i < state.count; ++i) {
@@ -89,6 +106,29 @@ bool AddDistinctValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state,
     }
     state.values[state.count++] = copy;
     return true;
+}
+
+void DropRepeatedIntegers(PredicateState& state) {
+    // Sorted by number, then by place: the first of equal numbers is kept.
+    std::vector<std::pair<std::int64_t, int>> order;
+    order.reserve(static_cast<std::size_t>(state.count));
+    for (int i = 0; i < state.count; ++i) {
+        order.emplace_back(state.values[i]->data.i, i);
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<bool> repeated(order.size());
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        repeated[static_cast<std::size_t>(order[k].second)] = order[k].first == order[k - 1].first;
+    }
+    int kept = 0;
+    for (int i = 0; i < state.count; ++i) {
+        if (repeated[static_cast<std::size_t>(i)]) {
+            ks::dbc::FreeValue(state.values[i]);
+        } else {
+            state.values[kept++] = state.values[i];
+        }
+    }
+    state.count = kept;
 }
 
 }  // namespace ks::sql::execution

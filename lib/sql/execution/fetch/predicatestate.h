@@ -13,6 +13,7 @@ namespace ks::sql::execution {
 
 struct PredicateState {
     bool has_value;     // `value` holds the current key value
+    bool lent;          // `value` is one of `values`, not a copy of its own
     PDBCVALUE value;    // a copy in the run unit's heap; null: the null value
     int position;       // element of `values` in use, from 1
     PDBCVALUE* values;  // the distinct values in their first order; null: not made
@@ -25,10 +26,16 @@ PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_
 const DBCVALUE* CurrentValue(const PredicateState* state);
 // Replaces the current value by a copy of `value` (null: the null value).
 bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value);
+// Makes element `index` of the distinct values the current value, without
+// a copy of it.
+void UseDistinctValue(PredicateState& state, int index);
 // Forgets the current value and the distinct values.
 void ClearState(DBCHANDLE queue, PredicateState& state);
 // Keeps `value` as the next distinct value of the state, a copy in the run
 // unit's heap; false when memory runs out.
 bool AddDistinctValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE& value);
+// Drops each value equal to one before it, keeping the first order; every
+// value of the state is an integer.
+void DropRepeatedIntegers(PredicateState& state);
 
 }  // namespace ks::sql::execution

@@ -74,25 +74,21 @@ bool KeyScan::MorePredicateValues() {
 }
 
 // The distinct values of a list or of a subquery's rows, in their first
-// order, made once for each reading: the values seen are kept in a set
-// ordered as the key orders them, so each further value costs a lookup, not
-// a walk over those seen. While the values are integers each above the one
-// before (a range of integers read as its list, most lists of keys), each
-// is new, and the set is made only when one is not.
+// order, made once for each reading. While the values are integers each
+// above the one before (a range of integers read as its list, most lists of
+// keys), each is new. A list of integers in another order keeps them all
+// and drops the repeated ones at its end by their numbers (integers compare
+// as their numbers). Otherwise the values seen are kept in a set ordered as
+// the key orders them, so each further value costs a lookup, not a walk
+// over those seen.
 bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& state) {
     auto less = [this](const DBCVALUE* left, const DBCVALUE* right) {
         return CompareValues(*left, *right) == -1;
     };
     std::set<const DBCVALUE*, decltype(less)> seen(less);
-    bool ascending = true;
-    auto above_last = [&](const DBCVALUE& value) {
-        if (state.count == 0) {
-            return value.type == DBC_VALUE_INTEGER;
-        }
-        const DBCVALUE& last = *state.values[state.count - 1];
-        return value.type == DBC_VALUE_INTEGER && last.type == DBC_VALUE_INTEGER &&
-               value.data.i > last.data.i;
-    };
+    enum class Seen { kAscending, kIntegers, kAny };
+    Seen order = Seen::kAscending;
+    const bool listed = p->type == DM_PREDICATE_LIST;
     auto add = [&](const DBCVALUE* value) {
         if (value == nullptr || Code() < 0) {
             return false;
@@ -100,29 +96,38 @@ bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& sta
         if (IsNoValue(value)) {
             return true;
         }
-        if (ascending && !above_last(*value)) {
-            ascending = false;
-            for (int i = 0; i < state.count; ++i) {
-                seen.insert(state.values[i]);
-            }
+        const bool integer = value->type == DBC_VALUE_INTEGER;
+        if (order == Seen::kAscending && integer && state.count > 0 &&
+            value->data.i <= state.values[state.count - 1]->data.i) {
+            order = listed ? Seen::kIntegers : Seen::kAny;
         }
-        if (!ascending && seen.contains(value)) {
+        if (order != Seen::kAny && !integer) {
+            order = Seen::kAny;
+        }
+        if (order == Seen::kAny && seen.empty() && state.count > 0) {
+            DropRepeatedIntegers(state);
+            seen.insert(state.values, state.values + state.count);
+        }
+        if (order == Seen::kAny && seen.contains(value)) {
             return true;
         }
         if (!AddDistinctValue(queue_, unit_, state, *value)) {
             return false;
         }
-        if (!ascending) {
+        if (order == Seen::kAny) {
             seen.insert(state.values[state.count - 1]);
         }
         return true;
     };
-    if (p->type == DM_PREDICATE_LIST) {
+    if (listed) {
         for (auto* node = p->data.list != nullptr ? p->data.list->first : nullptr; node != nullptr;
              node = node->next) {
             if (!add(EvaluateValue(queue_, unit_, *static_cast<const DBCLEN*>(node->element)))) {
                 return false;
             }
+        }
+        if (order == Seen::kIntegers) {
+            DropRepeatedIntegers(state);
         }
         return true;
     }
@@ -155,7 +160,8 @@ bool KeyScan::FirstPredicateValue(DMACCESSPREDICATE_S* p) {
         return false;
     }
     state->position = 1;
-    return SetCurrentValue(queue_, unit_, *state, state->values[0]);
+    UseDistinctValue(*state, 0);
+    return true;
 }
 
 bool KeyScan::NextPredicateValue(DMACCESSPREDICATE_S* p) {
@@ -164,7 +170,8 @@ bool KeyScan::NextPredicateValue(DMACCESSPREDICATE_S* p) {
         return false;
     }
     ++state->position;
-    return SetCurrentValue(queue_, unit_, *state, state->values[state->position - 1]);
+    UseDistinctValue(*state, state->position - 1);
+    return true;
 }
 
 ValueState KeyScan::NextPredicateValues(std::size_t c) {
