@@ -41,6 +41,7 @@
 #include "tests/support/windows/private_user.h"
 #include "tests/support/windows/references.h"
 #include "tests/support/windows/reg_query.h"
+#include "tests/support/windows/sheet_events.h"
 
 namespace {
 
@@ -153,21 +154,22 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     }
     // What may hold the sheet on its page, for a failure to name: the page
     // it shows (by index), its buttons, a box it shows, an import running,
-    // an editor open.
+    // an editor open, and what the sheet's thread last did with the
+    // buttons pressed.
     std::string WizardStateText() const {
         const ks::defwiz::WizardState& state = ks::defwiz::State();
         HWND box = FindWindowNow(DialogOwnedBy(sheet_));
         constexpr int kNextButton = 0x3024;
-        const LRESULT shown = SendMessageA(sheet_, PSM_HWNDTOINDEX,
-                                           reinterpret_cast<WPARAM>(Page()), 0);
+        const LRESULT shown =
+            SendMessageA(sheet_, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(Page()), 0);
         return std::string("; page shown: ") + std::to_string(shown) +
-               ", sheet enabled: " + (IsWindowEnabled(sheet_) ? "yes" : "no") +
-               ", Next enabled: " +
+               ", sheet enabled: " + (IsWindowEnabled(sheet_) ? "yes" : "no") + ", Next enabled: " +
                (IsWindowEnabled(GetDlgItem(sheet_, kNextButton)) ? "yes" : "no") +
                ", import running: " + (state.import_running ? "yes" : "no") +
                ", editor open: " + (state.editor_open ? "yes" : "no") + ", box shown: " +
                (box != nullptr ? "\"" + TextOf(GetDlgItem(box, kMessageText)) + "\""
-                               : std::string("none"));
+                               : std::string("none")) +
+               "; sheet events: " + events_.Text();
     }
     // Waits for the page that holds control `id`.
     HWND WaitForPage(int id) {
@@ -488,6 +490,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     // Every page in turn; a step that failed ends the walk, so that the next
     // does not wait for a page that never comes.
     void Walk() {
+        events_.Watch(sheet_);
         for (void (WizardWalk::*step)() :
              {&WizardWalk::Connect, &WizardWalk::ImportByDrop, &WizardWalk::SelectTable,
               &WizardWalk::ChooseOutput, &WizardWalk::Generate}) {
@@ -528,6 +531,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     fs::path out_ = fs::path(scratch_.path()) / "out";
     std::string database_;
     HWND sheet_ = nullptr;
+    SheetEvents events_;
 };
 
 TEST_P(WizardWalk, EveryPageFromConnectToGenerate) {
@@ -691,6 +695,7 @@ class WizardInput : public WizardWalk {
                       [&] {
                           sheet_ = WaitForWindow({"#32770", "", nullptr, nullptr, -1, true}, 20s);
                           ASSERT_NE(sheet_, nullptr);
+                          events_.Watch(sheet_);
                           walk();
                           if (IsWindow(sheet_)) {
                               Press(PSBTN_CANCEL);
