@@ -127,17 +127,7 @@ TEST_P(NegativeZero, UpdateAndDeleteReachNegativeZeros) {
     });
 }
 
-std::vector<FileKind> LocalKinds() {
-    std::vector<FileKind> kinds;
-    for (const FileKind& kind : kFileKinds) {
-        if (KindAvailable(kind)) {
-            kinds.push_back(kind);
-        }
-    }
-    return kinds;
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, NegativeZero, ::testing::ValuesIn(LocalKinds()),
+INSTANTIATE_TEST_SUITE_P(Files, NegativeZero, ::testing::ValuesIn(AvailableKinds()),
                          [](const auto& param_info) { return KindName(param_info.param); });
 
 }  // namespace
