@@ -53,7 +53,7 @@ class NegativeZero : public SqlOnTempFiles, public ::testing::WithParamInterface
         file_type_ = GetParam().type;
         Table(
             "CREATE TABLE LEDGER (ID INTEGER, AMOUNT DECIMAL(5,2), LEVEL DECIMAL(4,0), "
-            "TAG CHAR(4), PRIMARY KEY (ID), DUPLICATE (AMOUNT), DUPLICATE (LEVEL, ID))",
+            "TAG CHAR(4), PRIMARY KEY (ID), DUPLICATE (AMOUNT), UNIQUE (LEVEL, ID))",
             {});
         PDSTABLE_S def = source_.Definition("LEDGER");
         ASSERT_NE(def, nullptr);
@@ -105,7 +105,7 @@ TEST_P(NegativeZero, EqualZeroFindsNegativeZerosByKey) {
         {"SELECT TAG FROM LEDGER WHERE LEVEL IN (-1, 0)",
          {},
          {{"pz"}, {"nz"}, {"pz2"}, {"nz2"}, {"m1"}}},
-        // Both parts of a key given, the first a zero either way.
+        // Both parts of a unique key given, the first a zero either way.
         {"SELECT TAG FROM LEDGER WHERE LEVEL = 0 AND ID = 2", {}, {{"nz"}}},
         {"SELECT TAG FROM LEDGER WHERE LEVEL = 0 AND ID IN (1, 5, 7)", {}, {{"pz"}, {"pz2"}}},
         // A zero another table's row gives.
