@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/fields/fieldnumber.h"
 #include "lib/datasrc/keyonly.h"
 #include "lib/datasrc/tabledata.h"
 #include "lib/datasrc/tables/dscodes.h"
@@ -199,6 +200,28 @@ DBCRETURN DSPutDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, const D
         if (bound != t.boundtable.end()) {
             bound->second->value = value;
         }
+    }
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+bool DSNegativeZeroApartS(const DSCOLUMN_S* Column) {
+    return Column != nullptr && ApartNegativeZeroSign(Column->nativetype).has_value();
+}
+
+DBCRETURN DSPutNegativeZeroS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn) {
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    COLUMNDATA* data = t.Column(iColumn);
+    if (data == nullptr || !PutNegativeZero(hMsgQueue, t.settings, *data)) {
+        if (DBCGetMsgCodeS(hMsgQueue) >= 0) {
+            DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
+        }
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    if (data->indicator != nullptr) {
+        *data->indicator = kIndicatorNotNull;
     }
     return DBCGetMsgCodeS(hMsgQueue);
 }

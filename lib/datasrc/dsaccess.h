@@ -54,6 +54,13 @@ DBCRETURN DSGetDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, PDBCVAL
 // Encodes `cValues` values into the columns from `iColumn` on.
 DBCRETURN DSPutDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, const DBCVALUE* Value,
                      int cValues);
+// Whether the column's form keeps a negative zero whose bytes a key orders
+// apart from its zero's (other values between them): signed DISPLAY with
+// the sign in a digit's zone or in a leading byte.
+bool DSNegativeZeroApartS(const DSCOLUMN_S* Column);
+// Writes that negative zero into the column of the record buffer, as a key
+// value to start on; an error for a column of another form.
+DBCRETURN DSPutNegativeZeroS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn);
 std::uint32_t DSGetLargeDataLengthS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn);
 DBCRETURN DSGetLargeDataS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iColumn, std::uint32_t Offset,
                           std::uint32_t Length, PDBCVALUE Value);

@@ -66,6 +66,17 @@ inline bool KindAvailable(const FileKind& kind) {
     return kind.type != 1 || kMicroFocus;
 }
 
+// The kinds this build reads local files of.
+inline std::vector<FileKind> AvailableKinds() {
+    std::vector<FileKind> kinds;
+    for (const FileKind& kind : kFileKinds) {
+        if (KindAvailable(kind)) {
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
 // A file of the kind made for a definition, in a private directory (temporary
 // files get a name of their own per test), opened as a table.
 class TableFile {

@@ -327,17 +327,7 @@ TEST_P(NegativesLast, DeleteAndUpdateByAParameterRange) {
                                   Row{"70000", "p7"}, Row{"2147483647", "max"}}));
 }
 
-std::vector<FileKind> LocalKinds() {
-    std::vector<FileKind> kinds;
-    for (const FileKind& kind : kFileKinds) {
-        if (KindAvailable(kind)) {
-            kinds.push_back(kind);
-        }
-    }
-    return kinds;
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, NegativesLast, ::testing::ValuesIn(LocalKinds()),
+INSTANTIATE_TEST_SUITE_P(Files, NegativesLast, ::testing::ValuesIn(AvailableKinds()),
                          [](const auto& param_info) {
                              const std::string label = param_info.param.label;
                              return label == "D-ISAM" ? std::string("DIsam") : label;

@@ -96,6 +96,9 @@ std::string KeyText(const KeyShape& shape, std::size_t number) {
                 std::to_string(shape.parts[p].offset) + " length " +
                 std::to_string(shape.parts[p].length);
     }
+    if (shape.parts.empty()) {
+        text += "place not known";
+    }
     return text + (shape.duplicates ? ", with duplicates)" : ")");
 }
 

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/cobol/decimal.h"
 #include "lib/cobol/fieldcodec.h"
@@ -883,4 +884,42 @@ std::string DoubleToDigits(double Double, int Precision) {
         return {};
     }
     return IntegerDigits(number, Precision);
+}
+
+std::optional<NegativeZeroSign> ApartNegativeZeroSign(int NativeType) {
+    switch (FormatOf(NativeType).sign) {
+        case SignAt::kLastZone:
+            return NegativeZeroSign{false, true};
+        case SignAt::kFirstZone:
+            return NegativeZeroSign{true, true};
+        case SignAt::kFirstByte:
+            return NegativeZeroSign{true, false};
+        default:
+            return std::nullopt;
+    }
+}
+
+bool PutNegativeZero(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column) {
+    const auto sign = ApartNegativeZeroSign(Column.column->nativetype);
+    if (!sign || Column.data == nullptr || Column.column->length < 1) {
+        return false;
+    }
+    const auto length = static_cast<std::size_t>(Column.column->length);
+    const std::vector<KSBYTE_T> before(Column.data, Column.data + length);
+    // The least negative number the field holds gives the negative sign,
+    // the zero every other byte.
+    const int scale = Column.column->scale;
+    const std::string least = scale > 0 ? "-0." + std::string(scale - 1, '0') + "1" : "-1";
+    PutNumberText(hMsgQueue, Settings, Column, least.c_str(), static_cast<DBCLEN>(least.size()));
+    const std::vector<KSBYTE_T> negative(Column.data, Column.data + length);
+    PutNumberLong(hMsgQueue, Settings, Column, 0);
+    if (DBCGetMsgCodeS(hMsgQueue) < 0) {
+        std::copy(before.begin(), before.end(), Column.data);
+        return false;
+    }
+    const std::size_t at = sign->first ? 0 : length - 1;
+    Column.data[at] = sign->zone
+                          ? static_cast<KSBYTE_T>((negative[at] & 0xF0) | (Column.data[at] & 0x0F))
+                          : negative[at];
+    return true;
 }

@@ -3,6 +3,8 @@
 // the mbp, CA-Realia and Informix forms.
 #pragma once
 
+#include <optional>
+
 #include "lib/datasrc/fields/fieldconvert.h"
 
 // Whether the native type is one of the formats below.
@@ -21,3 +23,15 @@ void PutNumberDouble(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const C
 // and the field unchanged when the text is no number.
 void PutNumberText(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column,
                    const KSTCHAR_T* Text, DBCLEN cText);
+// The sign byte of a DISPLAY form whose negative zero lies apart from its
+// zero in the order of the field's bytes, with other values between them:
+// a sign zone over the first or the last digit, or a leading sign byte.
+// Other forms have no negative zero, or have it right beside their zero.
+struct NegativeZeroSign {
+    bool first;  // the field's first byte, else its last
+    bool zone;   // only the byte's zone is the sign
+};
+std::optional<NegativeZeroSign> ApartNegativeZeroSign(int NativeType);
+// Writes the negative zero of such a form, the sign as the format writes a
+// negative number's; false (the field unchanged) for a form without one.
+bool PutNegativeZero(DBCHANDLE hMsgQueue, const FIELDSETTINGS& Settings, const COLUMNDATA& Column);

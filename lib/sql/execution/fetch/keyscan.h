@@ -190,6 +190,10 @@ class KeyScan {
     bool FirstPredicateValue(DMACCESSPREDICATE_S* p);
     bool NextPredicateValue(DMACCESSPREDICATE_S* p);
     ValueState NextPredicateValues(std::size_t c);
+    // An equal component on 0 turns to its negative zero (kTurned), back
+    // from it (kBack), or has none apart from 0 (kNone).
+    enum class ZeroTurn { kNone, kTurned, kBack };
+    ZeroTurn TurnNegativeZero(std::size_t c);
 
     DBCRETURN Code() const;
     bool IsListed(std::size_t c) const;

@@ -74,6 +74,7 @@ void UseDistinctValue(PredicateState& state, int index) {
 void ClearState(DBCHANDLE /*queue*/, PredicateState& state) {
     ReleaseCurrent(state);
     state.has_value = false;
+    state.negative_zero = false;
     state.position = 0;
     for (int i = 0; i < state.count; ++i) {
         ks::dbc::FreeValue(state.values[i]);

@@ -18,6 +18,7 @@ struct PredicateState {
     int position;       // element of `values` in use, from 1
     PDBCVALUE* values;  // the distinct values in their first order; null: not made
     int count;          // elements of `values`
+    bool negative_zero;  // a zero is sought as its negative zero
 };
 
 // The state of `p`; made on first use when `create`, else null until then.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <set>
 
+#include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/values/value.h"
+#include "lib/dbc/values/value_access.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
@@ -160,8 +162,34 @@ bool KeyScan::FirstPredicateValue(DMACCESSPREDICATE_S* p) {
         return false;
     }
     state->position = 1;
+    state->negative_zero = false;
     UseDistinctValue(*state, 0);
     return true;
+}
+
+// A key's bytes put the negative zero of some signed DISPLAY forms apart
+// from their zero, yet both read as 0: an equal component on 0 is read a
+// second time, on the negative zero, as if it were the next value.
+KeyScan::ZeroTurn KeyScan::TurnNegativeZero(std::size_t c) {
+    const DMACCESSPREDICATE_S* p = Chosen(c);
+    if (p == nullptr || p->column == nullptr || GetCandidatesRelation(c) != DM_REL_EQ ||
+        !DSNegativeZeroApartS(p->column)) {
+        return ZeroTurn::kNone;
+    }
+    PredicateState* state = StateOf(queue_, unit_, p, false);
+    if (state == nullptr) {
+        return ZeroTurn::kNone;
+    }
+    if (state->negative_zero) {
+        state->negative_zero = false;
+        return ZeroTurn::kBack;
+    }
+    const DBCVALUE* value = CurrentValue(state);
+    if (value == nullptr || !ks::dbc::IsNumber(*value) || ks::dbc::NumberOf(*value) != 0) {
+        return ZeroTurn::kNone;
+    }
+    state->negative_zero = true;
+    return ZeroTurn::kTurned;
 }
 
 bool KeyScan::NextPredicateValue(DMACCESSPREDICATE_S* p) {
@@ -179,7 +207,21 @@ ValueState KeyScan::NextPredicateValues(std::size_t c) {
         return VALUE_STATE_AT_END;
     }
     const ValueState later = NextPredicateValues(c + 1);
-    if (!IsListed(c) || later == VALUE_STATE_NEXT) {
+    if (later == VALUE_STATE_NEXT) {
+        return later;
+    }
+    switch (TurnNegativeZero(c)) {
+        case ZeroTurn::kTurned:
+            return VALUE_STATE_NEXT;
+        case ZeroTurn::kBack:
+            if (!IsListed(c)) {
+                return VALUE_STATE_RESTARTED;
+            }
+            break;
+        case ZeroTurn::kNone:
+            break;
+    }
+    if (!IsListed(c)) {
         return later;
     }
     if (NextPredicateValue(Chosen(c))) {
