@@ -352,8 +352,10 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         // The answer is taken once the box has returned, which is after its
         // window is gone.
         EXPECT_TRUE(WaitUntil([&] { return state.import_abort.load(); })) << "no abort asked";
-        Press(PSBTN_BACK);
-        Settle(sheet_);
+        // Sent and answered before the import stops counting as running: a
+        // posted press could be taken after that and let the sheet go back.
+        // The refusal asks nothing, so the answer comes at once.
+        SendAnswered(sheet_, PSM_PRESSBUTTON, PSBTN_BACK, 0);
         EXPECT_EQ(FindWindowNow(DialogOwnedBy(sheet_)), nullptr) << "asked again";
         EXPECT_EQ(Page(), page);
         state.import_running = false;
