@@ -345,10 +345,15 @@ double ReadFloatField(std::int32_t type, std::span<const KSBYTE_T> bytes) {
     return bytes.size() >= sizeof(double) ? Load<double>(bytes) : 0;
 }
 
+bool FitsSingle(double value) {
+    return !(std::abs(value) > std::numeric_limits<float>::max()) &&
+           (value == 0 || static_cast<float>(value) != 0);
+}
+
 ConvertStatus WriteFloatField(std::int32_t type, double value, std::span<KSBYTE_T> bytes) {
     bool single = type == kComp1;
     if (bytes.size() < (single ? sizeof(float) : sizeof(double)) ||
-        (single && std::abs(value) > std::numeric_limits<float>::max())) {
+        (single && !FitsSingle(value))) {
         return ConvertStatus::kOutOfRange;
     }
     std::fill(bytes.begin(), bytes.end(), KSBYTE_T{0});

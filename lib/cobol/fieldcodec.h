@@ -31,6 +31,9 @@ ConvertStatus WriteBinaryField(std::int32_t type, std::int64_t value, std::span<
 // The COMP-1 or COMP-2 value of a field of 4 or 8 bytes.
 double ReadFloatField(std::int32_t type, std::span<const KSBYTE_T> bytes);
 ConvertStatus WriteFloatField(std::int32_t type, double value, std::span<KSBYTE_T> bytes);
+// Whether a single-precision field (COMP-1, REAL) holds `value`: not one
+// beyond the largest float, nor one so near 0 that it would be stored as 0.
+bool FitsSingle(double value);
 
 // The zero of the field type code (null mapping code 3), and its test.
 void WriteZero(std::int32_t type, std::span<KSBYTE_T> bytes);

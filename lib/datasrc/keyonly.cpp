@@ -72,6 +72,12 @@ bool ReadKeyOnly(DBCHANDLE queue, DBCHANDLE table, int key) {
             std::fill(t.record.begin(), t.record.end(), KSBYTE_T{0});
         }
     }
+    // The buffer holds no row of the new mode (key bytes and zeros, or a
+    // record the key's reads will not give): no row is current until the
+    // next read, so a column bound before it (a kept handle's next
+    // statement) reads nothing from those bytes.
+    t.status = DBC_NO_DATA;
+    t.state = 0;
     t.keyonly = key;
     ks::files::ReadKeysOnly(t.handle, key);
     return true;

@@ -184,16 +184,19 @@ class EngineTest : public ::testing::Test {
 
     // Every result of the text: the rows of a query, a row count as {"n"};
     // then "error:" and the messages when the queue holds an error.
-    // In `session` when given, else in the test's own.
+    // In `session` when given, else in the test's own; every message the
+    // execution left, warnings too, into `messages` when given.
     std::vector<Row> Run(const std::string& text, const std::string& attributes = "",
-                         SQL_SESSION_CONTEXT_S* session = nullptr) {
+                         SQL_SESSION_CONTEXT_S* session = nullptr,
+                         std::vector<std::string>* messages = nullptr) {
         Prepared statement(queue_, handle_, text, attributes);
-        return Execute(statement.get(), session);
+        return Execute(statement.get(), session, messages);
     }
 
     // Every result of one execution of a prepared statement, as Run gives
     // them.
-    std::vector<Row> Execute(SQLSTATEMENT_S* statement, SQL_SESSION_CONTEXT_S* session = nullptr) {
+    std::vector<Row> Execute(SQLSTATEMENT_S* statement, SQL_SESSION_CONTEXT_S* session = nullptr,
+                             std::vector<std::string>* messages = nullptr) {
         std::vector<Row> rows;
         if (statement != nullptr) {
             SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_,
@@ -212,12 +215,17 @@ class EngineTest : public ::testing::Test {
             DBCResetMsgCodeS(queue_, DBC_NO_DATA);
             SQLDestroyExecUnitS(queue_, unit);
         }
-        if (DBCGetMsgCodeS(queue_) < 0) {
-            Row error{"error:"};
-            for (const std::string& message : Messages(queue_)) {
-                error.push_back(message);
+        const bool failed = DBCGetMsgCodeS(queue_) < 0;
+        if (failed || messages != nullptr) {
+            const std::vector<std::string> texts = Messages(queue_);
+            if (failed) {
+                Row error{"error:"};
+                error.insert(error.end(), texts.begin(), texts.end());
+                rows.push_back(error);
             }
-            rows.push_back(error);
+            if (messages != nullptr) {
+                *messages = texts;
+            }
         }
         DBCFreeMsgsS(queue_);
         return rows;

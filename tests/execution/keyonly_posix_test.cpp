@@ -359,6 +359,32 @@ TEST_F(KeyOnlyReads, EachCountReadsTheFileAsAnotherProcessLeftIt) {
     EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), damaged);
 }
 
+// A handle the session kept from a count read from a key's entries alone
+// holds that key's bytes and zeros, not a record: the session's next
+// statement over the table reads no field from them (zeros are no number
+// of a DECIMAL's format), only from the records it reads, and says nothing
+// of damage.
+TEST_F(KeyOnlyReads, TheNextStatementReadsNoFieldOfTheKeyBytesLeftBehind) {
+    Table(
+        "CREATE TABLE PRICES (ID INTEGER, GRP INTEGER, AMT DECIMAL(7,2), PRIMARY KEY (ID), "
+        "DUPLICATE (GRP))",
+        {"INSERT INTO PRICES VALUES (1, 5, -0.5)", "INSERT INTO PRICES VALUES (2, 5, 10.25)",
+         "INSERT INTO PRICES VALUES (3, 6, 99999.99)"});
+    Settle("PRICES");
+    ExpectCovering("SELECT COUNT(*) FROM PRICES WHERE GRP = 5", "PRICES");
+    const std::pair<const char*, std::vector<Row>> cases[] = {
+        {"SELECT MIN(AMT), MAX(AMT) FROM PRICES", Rows({{"-0.5", "99999.99"}})},
+        {"SELECT ID, AMT FROM PRICES WHERE ID = 2", Rows({{"2", "10.25"}})},
+        {"SELECT AMT FROM PRICES WHERE GRP = 6", Rows({{"99999.99"}})},
+    };
+    for (const auto& [query, expected] : cases) {
+        EXPECT_EQ(Run("SELECT COUNT(*) FROM PRICES WHERE GRP = 5"), Rows({{"2"}}));
+        std::vector<std::string> messages;
+        EXPECT_EQ(Run(query, "", nullptr, &messages), expected) << query;
+        EXPECT_THAT(messages, ::testing::IsEmpty()) << query;
+    }
+}
+
 // A file a GnuCOBOL program wrote, with customers of low-values and
 // high-values among them, described afterwards.
 TEST_F(KeyOnlyReads, AFileAGnuCobolProgramWroteBeforeItWasDescribed) {

@@ -1,10 +1,11 @@
 // The COBOL field codecs: every case of the shared table read and written
-// back, the bytes that are no number of their field, and the integers a
-// field cannot hold.
+// back, the bytes that are no number of their field, the integers a field
+// cannot hold, and the values a COMP-1 field cannot hold.
 #include "lib/cobol/fieldcodec.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,38 @@ TEST(FieldCodec, IntegersTheFieldCannotHoldFail) {
         Bytes bytes(c.length, 0xEE);
         EXPECT_EQ(WriteNumericField(c.type, Parse(c.value), bytes), ConvertStatus::kOutOfRange);
         EXPECT_EQ(bytes, Bytes(c.length, 0xEE));
+    }
+}
+
+// A COMP-1 field holds what a float holds: a value beyond the largest float,
+// or one so near 0 that it would be stored as 0, fails and leaves the field
+// as it was; COMP-2 holds each of them.
+TEST(FieldCodec, ValuesASingleFloatCannotHoldFail) {
+    struct Case {
+        double value;
+        bool fits;
+    };
+    const double least = std::numeric_limits<float>::denorm_min();
+    const Case cases[] = {
+        {0.0, true},    {-0.0, true},   {1.5, true},     {-3.4e38, true},
+        {1e-40, true},  {least, true},  {-least, true},  {3.5e38, false},
+        {-1e39, false}, {1e-50, false}, {-1e-46, false}, {least / 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(FitsSingle(c.value), c.fits);
+        Bytes single(4, 0xEE);
+        EXPECT_EQ(WriteFloatField(kComp1, c.value, single),
+                  c.fits ? ConvertStatus::kOk : ConvertStatus::kOutOfRange);
+        if (c.fits) {
+            EXPECT_EQ(ReadFloatField(kComp1, single),
+                      static_cast<double>(static_cast<float>(c.value)));
+        } else {
+            EXPECT_EQ(single, Bytes(4, 0xEE));
+        }
+        Bytes twice(8, 0xEE);
+        EXPECT_EQ(WriteFloatField(kComp2, c.value, twice), ConvertStatus::kOk);
+        EXPECT_EQ(ReadFloatField(kComp2, twice), c.value);
     }
 }
 

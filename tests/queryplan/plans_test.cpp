@@ -349,16 +349,32 @@ TEST_F(Plans, ATemporaryTableIsReadByItsResultColumns) {
 struct MaterializeCase {
     std::string sql;
     int materialize;
-    int index = 0;  // of the INSERT among the statements
+    int index = 0;  // of the INSERT, DELETE or UPDATE among the statements
 };
+
+// Whether the plan reads all its rows before it changes the first.
+int MaterializeOf(const SQL_ACCESS_PLAN_S& plan) {
+    switch (plan.type) {
+        case SQL_PLAN_INSERT:
+            return plan.data.insert.materialize;
+        case SQL_PLAN_DELETE:
+            return plan.data.delete_.materialize;
+        case SQL_PLAN_UPDATE:
+            return plan.data.update.materialize;
+        default:
+            return -1;
+    }
+}
 
 class Materialize : public Plans, public ::testing::WithParamInterface<MaterializeCase> {};
 
-// A query that reads the table it inserts into is read to its end first.
+// A query that reads the table it inserts into is read to its end first; so
+// are the rows of a DELETE or UPDATE whose correlated subquery reads the
+// table it changes.
 TEST_P(Materialize, WhenTheQueryReadsTheTarget) {
     Compiled compiled(source_, GetParam().sql);
     ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
-    EXPECT_EQ(compiled.plan(GetParam().index)->data.insert.materialize, GetParam().materialize);
+    EXPECT_EQ(MaterializeOf(*compiled.plan(GetParam().index)), GetParam().materialize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -370,6 +386,16 @@ INSTANTIATE_TEST_SUITE_P(
         MaterializeCase{"INSERT INTO T2 SELECT ID, BONLY FROM B WHERE EXISTS (SELECT * FROM T2)",
                         1},
         MaterializeCase{"INSERT INTO T2 SELECT B.ID, T2.Y FROM B, T2", 1},
-        MaterializeCase{"SELECT * FROM T2; INSERT INTO T2 SELECT ID, BONLY FROM B", 0, 1}));
+        MaterializeCase{"SELECT * FROM T2; INSERT INTO T2 SELECT ID, BONLY FROM B", 0, 1},
+        MaterializeCase{"DELETE FROM T2 WHERE EXISTS (SELECT * FROM T2 T3 WHERE T3.X = T2.Y)", 1},
+        MaterializeCase{
+            "UPDATE T2 SET Y = 0 WHERE Y < (SELECT MAX(Y) FROM T2 T3 WHERE T3.X = T2.X)", 1},
+        MaterializeCase{"DELETE FROM T2 WHERE X IN (SELECT Y FROM T2 T3)", 0},
+        MaterializeCase{"UPDATE T2 SET Y = 0 WHERE Y < (SELECT MAX(Y) FROM T2 T3)", 0},
+        MaterializeCase{"DELETE FROM T2 WHERE EXISTS (SELECT * FROM B WHERE B.ID = T2.X)", 0},
+        MaterializeCase{"UPDATE T2 SET Y = 1 WHERE X > 0", 0},
+        MaterializeCase{
+            "SELECT * FROM T2; DELETE FROM T2 WHERE EXISTS (SELECT * FROM B WHERE B.ID = T2.X)", 0,
+            1}));
 
 }  // namespace

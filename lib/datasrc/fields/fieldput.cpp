@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "lib/cobol/fieldcodec.h"
 #include "lib/datasrc/fields/fieldconvert.h"
 #include "lib/datasrc/fields/fielddate.h"
 #include "lib/datasrc/fields/fieldnumber.h"
@@ -68,7 +69,7 @@ void PutFloat(DBCHANDLE queue, const COLUMNDATA& c, double number, std::size_t b
         return;
     }
     if (bytes == 4) {
-        if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) {
+        if (std::isfinite(number) && !ks::cobol::FitsSingle(number)) {
             OutOfRange(queue);
             return;
         }

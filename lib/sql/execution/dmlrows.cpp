@@ -83,11 +83,10 @@ std::vector<const DMINSERTVALUE_S*> Values(KSLIST list) {
     return values;
 }
 
-// Puts the value of every entry into its column of the current record,
-// once every value is known and none is refused.
-bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
-               const std::vector<const DMINSERTVALUE_S*>& values) {
-    std::vector<DBCVALUE> image(values.size() + 1);
+// The value of every entry into `image` (from entry 1); false when one
+// cannot be computed.
+bool EvaluateValues(DBCHANDLE queue, PRUNUNIT unit,
+                    const std::vector<const DMINSERTVALUE_S*>& values, DBCVALUE* image) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         const DBCVALUE* value = EvaluateValue(queue, unit, values[i]->expression);
         if (value == nullptr) {
@@ -95,7 +94,16 @@ bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S*
         }
         image[i + 1] = *value;
     }
-    if (!TakesEveryNull(queue, definition, values, image.data())) {
+    return true;
+}
+
+// Puts the value of every entry into its column of the current record,
+// once every value is known and none is refused.
+bool PutValues(DBCHANDLE queue, PRUNUNIT unit, DBCHANDLE table, const DSTABLE_S* definition,
+               const std::vector<const DMINSERTVALUE_S*>& values) {
+    std::vector<DBCVALUE> image(values.size() + 1);
+    if (!EvaluateValues(queue, unit, values, image.data()) ||
+        !TakesEveryNull(queue, definition, values, image.data())) {
         return false;
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -160,62 +168,55 @@ bool FindRecord(DBCHANDLE queue, DBCHANDLE table, const std::vector<DBCVALUE>& i
     return false;
 }
 
-// UPDATE of a key column: a changed key deletes and rewrites the record,
-// which may put it where the reading has not been yet. So every row is read
-// first and kept with its new values; then each is found again by its
-// values and changed. Rows equal in every column are interchangeable.
-long UpdateKeyRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, DBCHANDLE table,
-                   bool autocommit, EVENTENV* events) {
-    const PDSTABLE_S definition = plan.basetable->table;
-    const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
-    const int set = static_cast<int>(values.size());
+// Rows changed only once all of them are read: every row of the query is
+// kept (its every column, then the `extra` values `keep` adds for it), and
+// only then is each found again by its values and given to `change`, until
+// one fails; the rows changed. For an UPDATE of a key column, whose
+// rewritten record may move where the reading has not been yet, and for a
+// statement whose correlated subquery reads the table it changes, which
+// would otherwise see the rows changed before. Rows equal in every column
+// are interchangeable.
+template <typename Keep, typename Change>
+long ChangeKeptRows(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query,
+                    const DSTABLE_S* definition, DBCHANDLE table, bool autocommit, int extra,
+                    Keep keep, Change change) {
     RESULT_FILE* file = CreateResultFile(queue);
     if (file == nullptr) {
         return 0;
     }
+    const long stride = extra > 0 ? 2 : 1;
     std::vector<DBCVALUE> image(static_cast<std::size_t>(definition->columns) + 1);
-    std::vector<DBCVALUE> changes(values.size() + 1);
+    std::vector<DBCVALUE> added(static_cast<std::size_t>(extra) + 1);
     long kept = 0;
-    ForEachRow(queue, unit, plan.query, [&] {
+    ForEachRow(queue, unit, query, [&] {
         for (int c = 1; c <= definition->columns; ++c) {
             if (DSGetDataS(queue, table, c, &image[c]) < 0) {
                 return false;
             }
         }
-        for (int i = 0; i < set; ++i) {
-            const DBCVALUE* value = EvaluateValue(queue, unit, values[i]->expression);
-            if (value == nullptr) {
-                return false;
-            }
-            changes[i + 1] = *value;
-        }
-        if (!PutRowImage(queue, file, 2 * kept + 1, image.data(), definition->columns) ||
-            !PutRowImage(queue, file, 2 * kept + 2, changes.data(), set)) {
+        if (!keep(added) ||
+            !PutRowImage(queue, file, stride * kept + 1, image.data(), definition->columns) ||
+            (extra > 0 && !PutRowImage(queue, file, stride * kept + 2, added.data(), extra))) {
             return false;
         }
         ++kept;
         return true;
     });
     long rows = 0;
-    for (long row = 1; row <= kept && DBCGetMsgCodeS(queue) >= 0; ++row) {
-        GetRowImage(file, 2 * row - 1, image.data(), definition->columns);
-        GetRowImage(file, 2 * row, changes.data(), set);
+    for (long row = 0; row < kept && DBCGetMsgCodeS(queue) >= 0; ++row) {
+        GetRowImage(file, stride * row + 1, image.data(), definition->columns);
+        if (extra > 0) {
+            GetRowImage(file, stride * row + 2, added.data(), extra);
+        }
         if (!FindRecord(queue, table, image)) {
             DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
-                            "A row to update is no longer in the table ",
+                            "A row to change is no longer in the table ",
                             definition->name != nullptr ? definition->name : "");
             break;
         }
-        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_BEFORE_UPDATE);
-        bool put = DBCGetMsgCodeS(queue) >= 0 &&
-                   TakesEveryNull(queue, definition, values, changes.data());
-        for (int i = 0; i < set && put; ++i) {
-            put = PutColumnValue(queue, table, definition, values[i]->icolumn, changes[i + 1]);
-        }
-        if (!put || Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
+        if (!change(added)) {
             break;
         }
-        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_AFTER_UPDATE);
         ++rows;
     }
     if (autocommit) {
@@ -223,6 +224,33 @@ long UpdateKeyRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, D
     }
     DropResultFile(file);
     return rows;
+}
+
+// The UPDATE of every row of the query, all read before the first is
+// changed: each row's new values are computed as it is read.
+long UpdateKeptRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, DBCHANDLE table,
+                    bool autocommit, EVENTENV* events) {
+    const PDSTABLE_S definition = plan.basetable->table;
+    const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
+    const int set = static_cast<int>(values.size());
+    auto keep = [&](std::vector<DBCVALUE>& changes) {
+        return EvaluateValues(queue, unit, values, changes.data());
+    };
+    auto change = [&](const std::vector<DBCVALUE>& changes) {
+        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_BEFORE_UPDATE);
+        bool put = DBCGetMsgCodeS(queue) >= 0 &&
+                   TakesEveryNull(queue, definition, values, changes.data());
+        for (int i = 0; i < set && put; ++i) {
+            put = PutColumnValue(queue, table, definition, values[i]->icolumn, changes[i + 1]);
+        }
+        if (!put || Repeat(queue, [&] { return DSUpdateS(queue, table); }) < 0) {
+            return false;
+        }
+        SQLDispatchEventS(queue, events, definition, table, SQL_EVENT_AFTER_UPDATE);
+        return true;
+    };
+    return ChangeKeptRows(queue, unit, plan.query, definition, table, autocommit, set, keep,
+                          change);
 }
 
 }  // namespace
@@ -248,10 +276,17 @@ long DeleteRows(DBCHANDLE queue, PRUNUNIT unit, const DMDELETEPLAN_S& plan, bool
     if (table == nullptr) {
         return 0;
     }
-    return ChangeRows(queue, unit, query, table, autocommit, [&] {
+    auto remove = [&] {
         SQLDispatchEventS(queue, events, base->table, table, SQL_EVENT_DELETE);
         return DBCGetMsgCodeS(queue) >= 0 && DeleteCurrentRow(queue, table);
-    });
+    };
+    if (plan.materialize != 0) {
+        return ChangeKeptRows(
+            queue, unit, query, base->table, table, autocommit, 0,
+            [](std::vector<DBCVALUE>&) { return true; },
+            [&](const std::vector<DBCVALUE>&) { return remove(); });
+    }
+    return ChangeRows(queue, unit, query, table, autocommit, remove);
 }
 
 long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool autocommit,
@@ -261,8 +296,8 @@ long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool
     if (table == nullptr) {
         return 0;
     }
-    if (UpdatesKey(plan)) {
-        return UpdateKeyRows(queue, unit, plan, table, autocommit, events);
+    if (UpdatesKey(plan) || plan.materialize != 0) {
+        return UpdateKeptRows(queue, unit, plan, table, autocommit, events);
     }
     const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);
     PDSTABLE_S definition = plan.basetable->table;
@@ -291,16 +326,7 @@ long InsertRows(DBCHANDLE queue, PRUNUNIT unit, const DMINSERTPLAN_S& plan, EVEN
         return 0;
     }
     std::vector<DBCVALUE> image(values.size() + 1);
-    auto evaluate = [&] {
-        for (int i = 0; i < columns; ++i) {
-            const DBCVALUE* value = EvaluateValue(queue, unit, values[i]->expression);
-            if (value == nullptr) {
-                return false;
-            }
-            image[i + 1] = *value;
-        }
-        return true;
-    };
+    auto evaluate = [&] { return EvaluateValues(queue, unit, values, image.data()); };
     long rows = 0;
     long kept = 0;
     if (plan.query == nullptr) {

@@ -54,6 +54,31 @@ bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table
     return key_updated;
 }
 
+// Marks the table read in file order, here and in the statement's list.
+void ReadSequentially(const Compile& c, DMBASETABLE_S* table) {
+    table->access = c.Copy(kSequential);
+    ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* entry) {
+        if (entry->handle == table->handle) {
+            entry->access = table->access;
+        }
+    });
+}
+
+// Whether the rows of a searched DELETE or UPDATE must all be found before
+// the first is changed: a subquery that reads the target table is
+// correlated with the row (an uncorrelated one keeps the rows it read at
+// the first test), so testing row after row would meet the rows the
+// statement changed before. The table is then read in file order, as each
+// kept row is found again in it.
+bool ChangesAfterReading(const Compile& c, DMQUERYPLAN_S* rows) {
+    DMBASETABLE_S* target = rows != nullptr ? FirstOf<DMBASETABLE_S>(rows->tablelist) : nullptr;
+    if (target == nullptr || rows->innerreads == 0 || !ReadsTargetElsewhere(c, target)) {
+        return false;
+    }
+    ReadSequentially(c, target);
+    return true;
+}
+
 SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
     UseQueryScope(c.statement);
     SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_DELETE);
@@ -71,18 +96,9 @@ SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
         DMQUERYPLAN_S* rows = QuerySpecification(c, nullptr, query, kModeDelete, nullptr);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
         plan->data.delete_.query = rows;
+        plan->data.delete_.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
     }
     return c.failed() ? nullptr : plan;
-}
-
-// Marks the table read in file order, here and in the statement's list.
-void ReadSequentially(const Compile& c, DMBASETABLE_S* table) {
-    table->access = c.Copy(kSequential);
-    ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* entry) {
-        if (entry->handle == table->handle) {
-            entry->access = table->access;
-        }
-    });
 }
 
 SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
@@ -110,6 +126,7 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
     }
     update.query = rows;
     update.basetable = FirstOf<DMBASETABLE_S>(rows->tablelist);
+    update.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
     if (update.basetable != nullptr && update.basetable->table != nullptr &&
         UpdateColumns(c, rows, update.basetable->table, tree, update.setlist)) {
         ReadSequentially(c, update.basetable);

@@ -113,31 +113,6 @@ void QueryColumns(const Compile& c, DMINSERTTREE_S* tree, DMQUERYPLAN_S* query,
     }
 }
 
-bool SameTable(const SQL_BASE_TABLE_S* entry, const DMBASETABLE_S* target) {
-    const DSTABLE_S* left = entry->table;
-    const DSTABLE_S* right = target->table;
-    if (left == nullptr || right == nullptr) {
-        return false;
-    }
-    const bool named =
-        SameName(left->name, right->name) && SameName(entry->catalog, target->connstr);
-    const bool same_file = left->filename != nullptr && right->filename != nullptr &&
-                           *left->filename != '\0' && SameName(left->filename, right->filename);
-    return named || same_file;
-}
-
-// Whether a table the query reads (from `first` on in the statement's list)
-// is the target: then all rows are read before the first is inserted, or
-// the query would meet its own inserts.
-bool ReadsTarget(const Compile& c, int first, const DMBASETABLE_S* target) {
-    bool reads = false;
-    int index = 0;
-    ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* entry) {
-        reads = reads || (index++ >= first && SameTable(entry, target));
-    });
-    return reads;
-}
-
 SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
     UseQueryScope(c.statement);
     auto* plan = c.New<SQL_ACCESS_PLAN_S>();
@@ -164,14 +139,15 @@ SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
     }
     InsertValues values(c, insert);
     if (tree->query != nullptr) {
-        const int first = ks_lscount(c.statement->tablelist);
         insert.query = QuerySpecification(c, nullptr, tree->query, kModeSelect, nullptr);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, insert.query, tree->query);
         if (insert.query == nullptr || c.failed()) {
             return nullptr;
         }
         QueryColumns(c, tree, insert.query, values);
-        insert.materialize = ReadsTarget(c, first, insert.basetable) ? 1 : 0;
+        // The query reads the target: all its rows first, or it would
+        // meet its own inserts.
+        insert.materialize = ReadsTargetElsewhere(c, insert.basetable) ? 1 : 0;
     } else if (tree->valuelist != nullptr) {
         ValueList(c, tree, values);
     }

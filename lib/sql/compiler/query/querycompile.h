@@ -145,6 +145,12 @@ DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* n
                                const char* mode);
 // Appends the table's entry to the statement's table list.
 void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table);
+// Whether an entry of the statement's table list after `target`'s own (one
+// of the tables its statement reads, not those of the statements of the
+// text before it) reads `target` (its name in its catalog, or its file): a
+// statement that changes `target` would then meet its own changes while it
+// reads.
+bool ReadsTargetElsewhere(const Compile& c, const DMBASETABLE_S* target);
 
 // ---- queries ----
 

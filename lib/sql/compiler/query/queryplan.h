@@ -213,6 +213,7 @@ struct DMDELETEPLAN_S {
     KSTCHAR_T* cursorname;  // positioned
     KSTCHAR_T* tablename;   // positioned
     DMQUERYPLAN_S* query;   // searched
+    int materialize;        // a correlated subquery reads the target: all rows first, then delete
 };
 
 struct DMINSERTPLAN_S {
@@ -234,6 +235,7 @@ struct DMUPDATEPLAN_S {
     DMBASETABLE_S* basetable;
     KSLIST setlist;  // DMINSERTVALUE_S*
     DMQUERYPLAN_S* query;
+    int materialize;  // a correlated subquery reads the target: all rows first, then update
 };
 
 struct DMUNIONQUERY_S {

@@ -106,6 +106,29 @@ void AppendStatementTable(const Compile& c, const DMBASETABLE_S* table) {
     c.Append(c.statement->tablelist, entry);
 }
 
+bool ReadsTargetElsewhere(const Compile& c, const DMBASETABLE_S* target) {
+    const DSTABLE_S* right = target != nullptr ? target->table : nullptr;
+    bool reads = false;
+    bool after_target = false;
+    ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](const SQL_BASE_TABLE_S* entry) {
+        const DSTABLE_S* left = entry->table;
+        if (right != nullptr && entry->handle == target->handle) {
+            after_target = true;
+            return;
+        }
+        if (reads || !after_target || left == nullptr) {
+            return;
+        }
+        const bool named =
+            SameName(left->name, right->name) && SameName(entry->catalog, target->connstr);
+        const bool same_file = left->filename != nullptr && right->filename != nullptr &&
+                               *left->filename != '\0' &&
+                               SameName(left->filename, right->filename);
+        reads = named || same_file;
+    });
+    return reads;
+}
+
 DMBASETABLE_S* LoadTargetTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name,
                                const char* mode) {
     LoadedTable loaded = LoadTableDefinition(c, name);

@@ -110,8 +110,17 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
         for (auto* node = plan_->predicatelist != nullptr ? plan_->predicatelist->first : nullptr;
              node != nullptr; node = node->next) {
             auto* p = static_cast<DMACCESSPREDICATE_S*>(node->element);
+            // A predicate of another column over other bytes from the same
+            // start (the whole column beside a LIKE or SUBSTRING over its
+            // first bytes), or over the same bytes with a list of its own
+            // (two LIKE prefixes), does not place the record: records it
+            // rejects may precede ones it takes among those of the chosen
+            // value.
+            const bool other_column =
+                p->column != nullptr && p->column->sequence != chosen->column->sequence &&
+                (p->column->length != chosen->column->length || p->type == DM_PREDICATE_LIST);
             if (p->column == nullptr || p->column->offset != chosen->column->offset ||
-                EvaluateAccessPredicate(p, &read)) {
+                other_column || EvaluateAccessPredicate(p, &read)) {
                 continue;
             }
             const int relation = GetRelation(p);
