@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdint>
 #include <sstream>
+#include <string>
 
 #include "tests/support/scratch_files.h"
 
@@ -63,17 +65,31 @@ std::optional<std::vector<ShownRegValue>> RegQuery(const std::string& key,
         return std::nullopt;
     }
     DWORD code = 1;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    if (ended) {
         GetExitCodeProcess(process.hProcess, &code);
     } else {
         TerminateProcess(process.hProcess, 1);
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    const std::string output = ReadFileBytes(out);
     if (code != 0) {
+        // A missing key is an answer; reg.exe failing otherwise is not, and
+        // would read as one.
+        std::string lower = output;
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (!ended || lower.find("unable to find") == std::string::npos) {
+            ADD_FAILURE() << command << ": "
+                          << (ended ? "ended with status " + std::to_string(code)
+                                    : std::string("did not end within 30 s"))
+                          << ", output \"" << output << "\"";
+        }
         return std::nullopt;
     }
-    return ParseRegQuery(ReadFileBytes(out));
+    return ParseRegQuery(output);
 }
 
 std::vector<std::string> RegQueryLines(const std::string& key, const std::string& scratch_dir) {
@@ -103,8 +119,8 @@ std::optional<ks::reg::Value> AsValue(const ShownRegValue& shown) {
         return ks::reg::Value::String(shown.name, shown.data);
     }
     if (shown.type == "REG_DWORD") {
-        return ks::reg::Value::Dword(shown.name,
-                                     static_cast<std::uint32_t>(std::stoul(shown.data, nullptr, 16)));
+        return ks::reg::Value::Dword(
+            shown.name, static_cast<std::uint32_t>(std::stoul(shown.data, nullptr, 16)));
     }
     return std::nullopt;
 }

@@ -23,7 +23,8 @@ struct ShownRegValue {
 std::vector<ShownRegValue> ParseRegQuery(std::string_view output);
 
 // "reg.exe query" of `key` ("HKCU\\Software\\..."), its output written to a
-// file in `scratch_dir`; nothing when the key is missing or reg.exe failed.
+// file in `scratch_dir`; nothing when the key is missing, and a test
+// failure besides when reg.exe failed otherwise (its status and output).
 std::optional<std::vector<ShownRegValue>> RegQuery(const std::string& key,
                                                    const std::string& scratch_dir);
 
