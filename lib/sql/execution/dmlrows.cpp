@@ -147,24 +147,49 @@ bool UpdatesKey(const DMUPDATEPLAN_S& plan) {
     return false;
 }
 
-// Positions the table on a record whose every column equals `image`, read
-// in file order; false when there is none.
-bool FindRecord(DBCHANDLE queue, DBCHANDLE table, const std::vector<DBCVALUE>& image) {
-    for (DBCRETURN code = DSFetchS(queue, table, DS_FETCH_POSITION, 0, 0, 0, nullptr);
-         Succeeded(code); code = DSFetchS(queue, table, DS_FETCH_NEXT, 0, 0, 0, nullptr)) {
-        bool same = true;
-        for (std::size_t c = 1; c < image.size() && same; ++c) {
-            DBCVALUE value{};
-            if (DSGetDataS(queue, table, static_cast<int>(c), &value) < 0) {
-                return false;
-            }
-            same = DBCCompareS(queue, &value, &image[c]) == 0;
+// Whether the current record's every column equals `image`; false also
+// when a column cannot be read (the error stays in `queue`).
+bool CurrentRecordIs(DBCHANDLE queue, DBCHANDLE table, const std::vector<DBCVALUE>& image,
+                     bool& failed) {
+    for (std::size_t c = 1; c < image.size(); ++c) {
+        DBCVALUE value{};
+        if (DSGetDataS(queue, table, static_cast<int>(c), &value) < 0) {
+            failed = true;
+            return false;
         }
-        if (same) {
-            return true;
+        if (DBCCompareS(queue, &value, &image[c]) != 0) {
+            return false;
         }
     }
-    DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    return true;
+}
+
+// Positions the table on a record whose every column equals `image`; false
+// when there is none. With `placed` (the table stands on the record found
+// before) the search goes on from there first, so rows kept in file order
+// are found in one pass over the file; from the first record where that
+// reaches the end, as a record rewritten under a new key may have moved.
+bool FindRecord(DBCHANDLE queue, DBCHANDLE table, const std::vector<DBCVALUE>& image,
+                bool& placed) {
+    for (const int start : {DS_FETCH_NEXT, DS_FETCH_POSITION}) {
+        if (start == DS_FETCH_NEXT && !placed) {
+            continue;
+        }
+        bool failed = false;
+        for (DBCRETURN code = DSFetchS(queue, table, start, 0, 0, 0, nullptr); Succeeded(code);
+             code = DSFetchS(queue, table, DS_FETCH_NEXT, 0, 0, 0, nullptr)) {
+            if (CurrentRecordIs(queue, table, image, failed)) {
+                placed = true;
+                return true;
+            }
+            if (failed) {
+                placed = false;
+                return false;
+            }
+        }
+        DBCResetMsgCodeS(queue, DBC_NO_DATA);
+    }
+    placed = false;
     return false;
 }
 
@@ -203,12 +228,13 @@ long ChangeKeptRows(DBCHANDLE queue, PRUNUNIT unit, DMQUERYPLAN_S* query,
         return true;
     });
     long rows = 0;
+    bool placed = false;
     for (long row = 0; row < kept && DBCGetMsgCodeS(queue) >= 0; ++row) {
         GetRowImage(file, stride * row + 1, image.data(), definition->columns);
         if (extra > 0) {
             GetRowImage(file, stride * row + 2, added.data(), extra);
         }
-        if (!FindRecord(queue, table, image)) {
+        if (!FindRecord(queue, table, image, placed)) {
             DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
                             "A row to change is no longer in the table ",
                             definition->name != nullptr ? definition->name : "");
