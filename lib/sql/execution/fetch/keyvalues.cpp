@@ -262,9 +262,13 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
         fitted.data.string.length = length;
     }
     DSPutDataS(local, table_, p->column->sequence, &fitted, 1);
-    const PredicateState* state = StateOf(queue_, unit_, p, false);
-    if (state != nullptr && state->negative_zero && DBCGetMsgCodeS(local) >= 0) {
-        DSPutNegativeZeroS(local, table_, p->column->sequence);
+    // Only a form whose negative zero lies apart is ever turned to it: the
+    // other columns' puts look up no state.
+    if (DSNegativeZeroApartS(p->column) && DBCGetMsgCodeS(local) >= 0) {
+        const PredicateState* state = StateOf(queue_, unit_, p, false);
+        if (state != nullptr && state->negative_zero) {
+            DSPutNegativeZeroS(local, table_, p->column->sequence);
+        }
     }
     const bool held = DBCGetMsgCodeS(local) >= 0;
     if (!held) {
