@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "lib/base/text/charcase.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::test {
@@ -78,9 +78,7 @@ std::optional<std::vector<ShownRegValue>> RegQuery(const std::string& key,
         // A missing key is an answer; reg.exe failing otherwise is not, and
         // would read as one.
         std::string lower = output;
-        for (char& c : lower) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+        ks::text::ToLower(lower.data(), lower.size());
         if (!ended || lower.find("unable to find") == std::string::npos) {
             ADD_FAILURE() << command << ": "
                           << (ended ? "ended with status " + std::to_string(code)
