@@ -23,6 +23,7 @@
 
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
+#include "mfbridge/hostsignals.h"
 #include "mfbridge/opcodekinds.h"
 #include "mfbridge/reads/readorder.h"
 #include "mfbridge/reads/splitkeyread.h"
@@ -151,7 +152,12 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
         }
     }
     static std::once_flag started;
-    std::call_once(started, [] { cob_init(0, nullptr); });
+    std::call_once(started, [] {
+        // In a COBOL program the run time is up already and this changes
+        // nothing; elsewhere the application keeps its signals.
+        const ks::mfbridge::HostSignals host;
+        cob_init(0, nullptr);
+    });
     if (ks::mfbridge::HeldRead(ks::mfbridge::IsNextReadCode(code), fcd)) {
         return;
     }

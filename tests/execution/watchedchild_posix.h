@@ -1,9 +1,10 @@
 // A child process of a test (a copy of it, with its own open files) bounded
 // by a watchdog: a child that has not ended in time is killed and the test
 // fails, so a child that hangs never holds up the run. A crash that does
-// not end the process is such a hang: GnuCOBOL's run time answers SIGSEGV
-// and SIGBUS by closing its open files before it dies, and a close that
-// waits for a lock the crashed code held waits for ever.
+// not end the process is such a hang: in a COBOL program GnuCOBOL's run
+// time answers SIGSEGV and SIGBUS by closing its open files before it
+// dies, and a close that waits for a lock the crashed code held waits for
+// ever.
 #pragma once
 
 #include <poll.h>

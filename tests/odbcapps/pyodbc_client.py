@@ -208,3 +208,15 @@ for _ in range(2):
 print("files kept open while connected:", descriptors() > before or not in_process)
 probe.close()
 print("descriptors left open by the connection:", descriptors() - before)
+
+# The driver has read Micro Focus files through GnuCOBOL's run time in this
+# process: Ctrl-C still reaches the application as KeyboardInterrupt.
+import signal
+import time
+
+try:
+    os.kill(os.getpid(), signal.SIGINT)
+    time.sleep(5)
+    print("Ctrl-C: not delivered")
+except KeyboardInterrupt:
+    print("Ctrl-C: KeyboardInterrupt")
