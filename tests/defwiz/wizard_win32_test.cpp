@@ -377,7 +377,7 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         ExpectWindowMatches(page, "defwiz", "select");
         // The whole wizard once, with its header's title, subtitle and
         // bitmap (its tree holds the paths of the run, so the picture alone).
-        EXPECT_TRUE(MatchesReference(CaptureWindow(sheet_), "defwiz", "wizard-select"));
+        EXPECT_TRUE(WindowMatchesReference(sheet_, "defwiz", "wizard-select"));
         Press(PSBTN_NEXT);
     }
 

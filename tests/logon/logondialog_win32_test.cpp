@@ -69,9 +69,8 @@ Seen PlayDialog(HWND owner, const std::string& shot, const std::function<void(HW
                 seen.environment_text = items[static_cast<std::size_t>(item)];
             }
         }
-        const ks::test::Image image = ks::test::CaptureWindow(dialog);
-        seen.colours = image.Colours();
-        EXPECT_TRUE(ks::test::MatchesReference(image, "logon", shot));
+        EXPECT_TRUE(ks::test::WindowMatchesReference(dialog, "logon", shot));
+        seen.colours = ks::test::CaptureWindow(dialog).Colours();
         EXPECT_TRUE(ks::test::MatchesGolden(ks::test::DumpWindowTree(dialog), "logon", shot));
         for (const std::string& clipped : ks::test::ClippedTexts(dialog)) {
             ADD_FAILURE() << shot << ": clipped text " << clipped;

@@ -153,7 +153,7 @@ TEST(UipartsSplitWindow, DraggingShowsADarkSliderAndDropsTheBarWhereItWas) {
     EXPECT_FALSE(IsWindow(slider));
     EXPECT_EQ(BoxInParent(f.first).width, 99);  // position (100 * 100) / 397 = 25; (397 * 25) / 100
     EXPECT_TRUE(MatchesGolden(DumpWindowTree(f.host.get()), "uiparts", "split-window"));
-    EXPECT_TRUE(MatchesReference(CaptureWindow(f.host.get()), "uiparts", "split-window"));
+    EXPECT_TRUE(WindowMatchesReference(f.host.get(), "uiparts", "split-window"));
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(WindowHarness, TheDumpShowsTheTreeAndTheCheckFindsTheClippedLabels) {
         }
     }, [&] {
         EXPECT_TRUE(MatchesGolden(DumpWindowTree(window.get()), "windowharness", "window"));
-        EXPECT_TRUE(MatchesReference(CaptureWindow(window.get()), "windowharness", "window"));
+        EXPECT_TRUE(WindowMatchesReference(window.get(), "windowharness", "window"));
         auto found = ClippedTexts(window.get());
         found.emplace_back("end");
         clipped = found;

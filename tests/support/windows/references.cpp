@@ -28,7 +28,8 @@ std::string SourcePath(std::string_view relative) {
     return root + "/" + std::string(relative);
 }
 
-std::string ReferencePath(std::string_view area, std::string_view name, std::string_view extension) {
+std::string ReferencePath(std::string_view area, std::string_view name,
+                          std::string_view extension) {
     return SourcePath("tests/" + std::string(area) + "/references/" + std::string(name) +
                       std::string(extension));
 }
@@ -77,13 +78,15 @@ std::string ArtefactPath(std::string_view area, std::string_view name) {
     std::string golden;
     if (!ReadFile(path, golden)) {
         return ::testing::AssertionFailure()
-               << "no golden text " << path << " (renew with scripts/renew-window-references); the window:\n"
+               << "no golden text " << path
+               << " (renew with scripts/renew-window-references); the window:\n"
                << dump;
     }
     if (golden != dump) {
-        return ::testing::AssertionFailure() << "the window differs from " << path << "\nexpected:\n"
-                                             << golden << "actual:\n"
-                                             << dump;
+        return ::testing::AssertionFailure()
+               << "the window differs from " << path << "\nexpected:\n"
+               << golden << "actual:\n"
+               << dump;
     }
     return ::testing::AssertionSuccess();
 }
@@ -120,9 +123,9 @@ namespace {
     }
     std::string bytes;
     if (!ReadFile(path, bytes)) {
-        return ::testing::AssertionFailure() << "no reference image " << path
-                                             << " (renew with scripts/renew-window-references); the capture: "
-                                             << artefact;
+        return ::testing::AssertionFailure()
+               << "no reference image " << path
+               << " (renew with scripts/renew-window-references); the capture: " << artefact;
     }
     std::string error;
     const auto reference = DecodePng(bytes, &error);
@@ -131,13 +134,28 @@ namespace {
     }
     const Difference difference = Compare(image, *reference, tolerance.channel);
     if (!difference.Within(tolerance)) {
-        return ::testing::AssertionFailure() << "the image differs from " << path << ": "
-                                             << difference.Describe() << "; the capture: " << artefact;
+        return ::testing::AssertionFailure()
+               << "the image differs from " << path << ": " << difference.Describe()
+               << "; the capture: " << artefact;
     }
     return ::testing::AssertionSuccess();
 }
 
-void ExpectWindowMatches(HWND window, std::string_view area, std::string_view name, Tolerance tolerance) {
+::testing::AssertionResult WindowMatchesReference(HWND window, std::string_view area,
+                                                  std::string_view name, Tolerance tolerance,
+                                                  std::chrono::milliseconds bound) {
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    static_cast<void>(WaitUntil(
+        [&] {
+            result = MatchesReference(CaptureWindow(window), area, name, tolerance);
+            return static_cast<bool>(result);
+        },
+        bound));
+    return result;
+}
+
+void ExpectWindowMatches(HWND window, std::string_view area, std::string_view name,
+                         Tolerance tolerance) {
     // A child resized by a posted message shows a scroll bar until then, and
     // a control may set its scroll bars as it paints: pending paints are done
     // before each take (for a window of this thread, nothing else would do
@@ -149,7 +167,7 @@ void ExpectWindowMatches(HWND window, std::string_view area, std::string_view na
                                               return DumpWindowTree(window);
                                           }),
                               area, name));
-    EXPECT_TRUE(MatchesReference(CaptureWindow(window), area, name, tolerance));
+    EXPECT_TRUE(WindowMatchesReference(window, area, name, tolerance));
     for (const std::string& clipped : ClippedTexts(window)) {
         ADD_FAILURE() << name << ": clipped text " << clipped;
     }

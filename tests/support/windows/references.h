@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,14 @@ namespace ks::test {
                                          std::string_view name);
 ::testing::AssertionResult MatchesReference(const Image& image, std::string_view area,
                                             std::string_view name, Tolerance tolerance = {});
+
+// The window's image against the reference. On a busy machine what a
+// window drew may reach the display after two captures in a row agreed, so
+// a capture that differs is taken again until one matches or `bound`
+// passes; the failure names the last capture's difference.
+::testing::AssertionResult WindowMatchesReference(
+    HWND window, std::string_view area, std::string_view name, Tolerance tolerance = {},
+    std::chrono::milliseconds bound = std::chrono::seconds(5));
 
 // The window's image kept as an artefact only, for a window whose text
 // differs from run to run (a temporary path in it): a person looks at it.
