@@ -223,8 +223,8 @@ int ReadAheadByWalk(unsigned char* fcd, unsigned char* room, std::size_t capacit
     const std::uint32_t longest = ks::mfbridge::BigEndian(fcd + kMaxLength, 4);
     const unsigned char* area = ks::mfbridge::RecordArea(fcd);
     int count = 0;
-    for (std::size_t used = 0; area != nullptr && capacity - used >= ks::mf::AheadEntrySize(longest);
-         ++count) {
+    for (std::size_t used = 0;
+         area != nullptr && capacity - used >= ks::mf::AheadEntrySize(longest); ++count) {
         if (!ks::mfbridge::ReadByWalk(kReadNextNoLock, fcd)) {
             break;
         }

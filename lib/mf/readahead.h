@@ -45,8 +45,8 @@ inline bool TakeAheadEntry(const unsigned char* at, std::size_t left, AheadEntry
     }
     entry.status[0] = at[0];
     entry.status[1] = at[1];
-    entry.length = std::uint32_t{at[2]} << 24 | std::uint32_t{at[3]} << 16 |
-                   std::uint32_t{at[4]} << 8 | at[5];
+    entry.length =
+        std::uint32_t{at[2]} << 24 | std::uint32_t{at[3]} << 16 | std::uint32_t{at[4]} << 8 | at[5];
     if (entry.length > left - kAheadHeader) {
         return false;
     }

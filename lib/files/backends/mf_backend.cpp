@@ -14,8 +14,8 @@
 
 #include "lib/base/platform/threads/oswrap.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/files/fhmessages.h"
 #include "lib/files/backends/mf_backend_file.h"
+#include "lib/files/fhmessages.h"
 #include "lib/mf/handler/handler.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
@@ -124,9 +124,9 @@ void CopyRead(MfFile& file, KSBYTE_T* record) {
     }
     const std::vector<KSBYTE_T>& area = file.block->record;
     const KSBYTE_T* from = file.read_from != nullptr ? file.read_from : area.data();
-    const std::size_t size =
-        file.read_from != nullptr ? std::min<std::size_t>(file.read_length, area.size())
-                                  : area.size();
+    const std::size_t size = file.read_from != nullptr
+                                 ? std::min<std::size_t>(file.read_length, area.size())
+                                 : area.size();
     if (file.key_only != 0) {
         for (const std::uint32_t key : {file.key_only, std::uint32_t{1}}) {
             for (const ks::mf::KeyComponent& component :

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
