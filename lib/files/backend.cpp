@@ -74,7 +74,8 @@ const BackEnd* BackEndOf(FHFILETYPE Type) {
 }
 
 const BackEnd* InstallBackEnd(FHFILETYPE Type, const BackEnd* backend) {
-    return IsServed(Type) ? Register().of[static_cast<std::size_t>(Type)].exchange(backend) : nullptr;
+    return IsServed(Type) ? Register().of[static_cast<std::size_t>(Type)].exchange(backend)
+                          : nullptr;
 }
 
 }  // namespace ks::files
