@@ -21,10 +21,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "lib/mf/readahead.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/filequery.h"
 #include "mfbridge/hostsignals.h"
 #include "mfbridge/opcodekinds.h"
+#include "mfbridge/reads/keyparts.h"
 #include "mfbridge/reads/readorder.h"
 #include "mfbridge/reads/splitkeyread.h"
 #include "mfbridge/reads/treewalk.h"
@@ -219,6 +221,35 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     ks::mfbridge::AfterHandler(code, fcd);
 }
 
+// Reads of the next record without a lock, each one as CallHandler makes
+// it where the walk answers it, into `room` (`capacity` bytes) as the
+// entries of readahead.h, while an entry of the longest record fits; the
+// first read whose status is not "00" is the last. The records read.
+int ReadAheadByWalk(unsigned char* fcd, unsigned char* room, std::size_t capacity) {
+    const std::uint32_t longest = ks::mfbridge::BigEndian(fcd + kMaxLength, 4);
+    const unsigned char* area = ks::mfbridge::RecordArea(fcd);
+    int count = 0;
+    for (std::size_t used = 0;
+         area != nullptr && capacity - used >= ks::mf::AheadEntrySize(longest); ++count) {
+        if (!ks::mfbridge::ReadByWalk(kReadNextNoLock, fcd)) {
+            break;
+        }
+        AfterWalk(kReadNextNoLock, fcd);
+        const bool read = fcd[kStatus] == '0';
+        const std::uint32_t length = read ? ks::mfbridge::BigEndian(fcd + kCurrentLength, 4) : 0;
+        if (length > longest) {
+            SetStatus(fcd, '3', '0');  // as the walk answers a record longer than the file's
+        }
+        const bool whole = read && length <= longest;
+        ks::mf::PutAheadEntry(room + used, fcd + kStatus, area, whole ? length : 0);
+        used += ks::mf::AheadEntrySize(whole ? length : 0);
+        if (!whole) {
+            return count + 1;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 extern "C" KS_EXPORT void FHREDIR(unsigned char* opcode, unsigned char* fcd) {
@@ -248,4 +279,18 @@ extern "C" KS_EXPORT int KSREADPASSING(unsigned char* fcd, const unsigned char* 
     }
     ks::mfbridge::HeldRead(false, fcd);
     return 1;
+}
+
+// Reads on through the file of `fcd` as reads of the next record without a
+// lock do, where the walk answers them (treewalk.h): each record read goes
+// into `room` (`capacity` bytes) as an entry of lib/mf/readahead.h, while
+// an entry of the longest record still fits, up to the first read whose
+// status is not "00", whose entry is the last. The entries written; 0, with
+// nothing read, where the walk does not answer the next read (the handler
+// entry then reads it). Called under the caller's handler lock.
+extern "C" KS_EXPORT int KSREADAHEAD(unsigned char* fcd, unsigned char* room, int capacity) {
+    if (fcd == nullptr || room == nullptr || capacity <= 0) {
+        return 0;
+    }
+    return ReadAheadByWalk(fcd, room, static_cast<std::size_t>(capacity));
 }

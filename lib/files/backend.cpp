@@ -28,27 +28,33 @@ constexpr Served kServed[] = {
 };
 
 constexpr int kTypes = FH_TEMP + 1;
-using Slots = std::array<std::atomic<const BackEnd*>, kTypes>;
+// The back end of each type, filled from kServed when first used.
+struct Slots {
+    Slots() {
+        for (const Served& served : kServed) {
+            of[static_cast<std::size_t>(served.type)].store(served.backend);
+        }
+    }
+    std::array<std::atomic<const BackEnd*>, kTypes> of{};
+};
 
 Slots& Register() {
     static Slots slots;
-    static const bool filled = [] {
-        for (const Served& served : kServed) {
-            slots[static_cast<std::size_t>(served.type)].store(served.backend);
-        }
-        return true;
-    }();
-    static_cast<void>(filled);
     return slots;
 }
 
-bool IsServed(FHFILETYPE type) {
-    for (const Served& served : kServed) {
-        if (served.type == type) {
-            return true;
-        }
+// Whether the layer serves each type, by its number: every operation on an
+// open file looks its back end up.
+constexpr std::array<bool, kTypes> kServedTypes = [] {
+    std::array<bool, kTypes> served{};
+    for (const Served& entry : kServed) {
+        served[static_cast<std::size_t>(entry.type)] = true;
     }
-    return false;
+    return served;
+}();
+
+bool IsServed(FHFILETYPE type) {
+    return type >= 0 && type < kTypes && kServedTypes[static_cast<std::size_t>(type)];
 }
 
 }  // namespace
@@ -64,11 +70,12 @@ bool RecordFits(DBCHANDLE hMsgQueue, std::uint32_t Length, std::uint32_t RecordL
 }
 
 const BackEnd* BackEndOf(FHFILETYPE Type) {
-    return IsServed(Type) ? Register()[static_cast<std::size_t>(Type)].load() : nullptr;
+    return IsServed(Type) ? Register().of[static_cast<std::size_t>(Type)].load() : nullptr;
 }
 
 const BackEnd* InstallBackEnd(FHFILETYPE Type, const BackEnd* backend) {
-    return IsServed(Type) ? Register()[static_cast<std::size_t>(Type)].exchange(backend) : nullptr;
+    return IsServed(Type) ? Register().of[static_cast<std::size_t>(Type)].exchange(backend)
+                          : nullptr;
 }
 
 }  // namespace ks::files

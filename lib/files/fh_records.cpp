@@ -40,7 +40,7 @@ DBCRETURN OnHandle(DBCHANDLE queue, DBCHANDLE hFile, Entry BackEnd::*entry, Args
     if (PFILEDATA file = ServedFile(queue, hFile, entry, backend)) {
         (backend->*entry)(queue, file->handle, std::forward<Args>(args)...);
     }
-    return DBCGetMsgCodeS(queue);
+    return ks::dbc::MsgCode(queue);
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ void MfSetBinaryValue(int Value, KSBYTE_T* Bytes, int Length) {
     if (Bytes == nullptr || Length <= 0) {
         return;
     }
+    // Lengths and record numbers: every read sets the current length.
+    if (Length == 4) {
+        const auto value = static_cast<std::uint32_t>(Value);
+        Bytes[0] = static_cast<KSBYTE_T>(value >> 24);
+        Bytes[1] = static_cast<KSBYTE_T>(value >> 16);
+        Bytes[2] = static_cast<KSBYTE_T>(value >> 8);
+        Bytes[3] = static_cast<KSBYTE_T>(value);
+        return;
+    }
     auto value = static_cast<std::int64_t>(Value);
     for (int i = Length - 1; i >= 0; --i) {
         Bytes[i] = static_cast<KSBYTE_T>(value & 0xFF);

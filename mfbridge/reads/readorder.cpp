@@ -23,6 +23,11 @@ struct ReadOrder {
     std::string last;            // its bytes in the last record (the B-tree's order)
     std::string kept;            // the record key of one record of the run
     bool by_record_key = false;  // `order` is the whole record key
+    // `order` and `record_key` are of one part the record area holds whole
+    // (OnePart), found as they are taken; `last` and `kept` are then as
+    // long as that part.
+    bool order_whole = false;
+    bool record_key_whole = false;
     std::uint64_t steps = 0;     // reads in the run since `kept` was taken
     std::uint64_t period = 1;    // reads until it is taken anew
     // The first part of each key by its number, and the record key's parts,
@@ -43,21 +48,23 @@ void SetNine(unsigned char* fcd, unsigned char second) {
     fcd[kStatus + 1] = second;
 }
 
-// The bytes of the one part of `parts` where the record area holds them
-// whole, as long as `kept`; null for a key of several parts or a part
-// beyond the area.
-const unsigned char* OnePart(const std::vector<KeyPart>& parts, const std::string& kept,
-                             const unsigned char* fcd) {
-    if (parts.size() != 1) {
-        return nullptr;
+// Whether `parts` is one part that the record area holds whole; `kept`,
+// which its bytes are held against, is then made as long as that part.
+bool OnePart(const std::vector<KeyPart>& parts, std::string& kept, const unsigned char* fcd) {
+    if (parts.size() != 1 ||
+        parts.front().offset + parts.front().length > BigEndian(fcd + kMaxLength, 4)) {
+        return false;
     }
-    const KeyPart& part = parts.front();
-    const unsigned char* record = RecordArea(fcd);
-    if (record == nullptr || part.length != kept.size() ||
-        part.offset + part.length > BigEndian(fcd + kMaxLength, 4)) {
-        return nullptr;
-    }
-    return record + part.offset;
+    kept.resize(parts.front().length);
+    return true;
+}
+
+// The bytes of one part in the record area, where `whole` says it lies there
+// whole (OnePart); null else.
+const unsigned char* WholePart(const std::vector<KeyPart>& parts, bool whole,
+                               const unsigned char* fcd) {
+    const unsigned char* record = whole ? RecordArea(fcd) : nullptr;
+    return record != nullptr ? record + parts.front().offset : nullptr;
 }
 
 // The bytes of one key in the record read, held against or kept into
@@ -65,8 +72,9 @@ const unsigned char* OnePart(const std::vector<KeyPart>& parts, const std::strin
 // the key is of one part that the record area holds whole.
 class ReadKey {
   public:
-    ReadKey(const std::vector<KeyPart>& parts, std::string& kept, const unsigned char* fcd)
-        : parts_(parts), kept_(kept), fcd_(fcd), whole_(OnePart(parts, kept, fcd)) {}
+    ReadKey(const std::vector<KeyPart>& parts, bool whole, std::string& kept,
+            const unsigned char* fcd)
+        : parts_(parts), kept_(kept), fcd_(fcd), whole_(WholePart(parts, whole, fcd)) {}
     int Against() const {
         return whole_ != nullptr ? std::memcmp(whole_, kept_.data(), kept_.size())
                                  : CompareKey(fcd_, parts_, kept_);
@@ -92,7 +100,7 @@ class ReadKey {
 // comparison and one copy each (in the record key's own order of one part,
 // a file read through from its start, one of each in all).
 bool InOrder(ReadOrder& order, const unsigned char* fcd) {
-    ReadKey key(order.order, order.last, fcd);
+    ReadKey key(order.order, order.order_whole, order.last, fcd);
     const int against_last = order.read ? key.Against() : 1;
     if (against_last > 0) {
         order.read = true;
@@ -100,7 +108,7 @@ bool InOrder(ReadOrder& order, const unsigned char* fcd) {
         // In the record key's own order one record has each value, and an
         // equal value is the same record again.
         if (!order.by_record_key) {
-            ReadKey(order.record_key, order.kept, fcd).Keep();
+            ReadKey(order.record_key, order.record_key_whole, order.kept, fcd).Keep();
         }
         order.steps = 0;
         order.period = 1;
@@ -109,7 +117,7 @@ bool InOrder(ReadOrder& order, const unsigned char* fcd) {
     if (against_last < 0 || order.by_record_key) {
         return false;
     }
-    ReadKey record_key(order.record_key, order.kept, fcd);
+    ReadKey record_key(order.record_key, order.record_key_whole, order.kept, fcd);
     if (record_key.Against() == 0) {
         return false;
     }
@@ -134,10 +142,12 @@ void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
     order.read = false;
     if (!order.record_key_known) {
         order.record_key = KeyParts(fcd, 0);
+        order.record_key_whole = OnePart(order.record_key, order.kept, fcd);
         order.record_key_known = true;
     }
     if (key >= KeyCount(fcd)) {
         order.order.clear();
+        order.order_whole = false;
         order.by_record_key = false;
         return;
     }
@@ -152,6 +162,7 @@ void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
         order.known[key] = true;
     }
     order.order = order.firsts[key];
+    order.order_whole = OnePart(order.order, order.last, fcd);
     order.by_record_key = SameParts(order.order, order.record_key);
 }
 

@@ -707,6 +707,63 @@ TEST_F(GnuCobolBridge, HandlesOfOneFileReadInTurnGiveWhatEachGivesAlone) {
     }
 }
 
+// Reads of the next record of a file open for input are made ahead of the
+// ones the back end hands out (the handler's place lies past the last one
+// handed out), each as it would be made alone: a start then reads from its
+// key, and reading on ends once, with the record after the last handed out
+// first, whatever was read ahead.
+TEST_F(GnuCobolBridge, ReadsOnThroughAFileOpenForInputAreMadeAheadAndAStartDropsThem) {
+    const std::string name = dir.File("ahead.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    constexpr int kRecords = 600;
+    for (int i = 0; i < kRecords; ++i) {
+        char text[31];
+        std::snprintf(text, sizeof text, "%08dG%03d record %-8d ", (i * 7919) % kRecords, i % 37,
+                      i);
+        ASSERT_EQ(Write(file, std::string(text, 30)), DBC_SUCCESS) << i << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    file = be.open_file(queue, name.c_str(), "Mode=Input", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    const auto& mf = *static_cast<ks::files::mf::MfFile*>(file);
+    const auto key = [](int id) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%08d", id);
+        return std::string(text, 8);
+    };
+    std::string record(30, ' ');
+    std::uint32_t length = 0;
+    ASSERT_EQ(be.read_first(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    for (int id = 1; id < 100; ++id) {
+        ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS) << id;
+        ASSERT_EQ(record.substr(0, 8), key(id));
+        ASSERT_EQ(length, 30u);
+    }
+    const std::string place(mf.block->record.begin(), mf.block->record.begin() + 8);
+    EXPECT_GT(place, key(100)) << "the handler's place is the last record handed out";
+
+    record.replace(0, 8, key(50));
+    ASSERT_EQ(be.start(queue, file, 1, 0, FH_GREATER_OR_EQUAL, record.data()), DBC_SUCCESS)
+        << Messages();
+    std::vector<std::string> rest;
+    DBCRETURN rc = DBC_SUCCESS;
+    while ((rc = be.read_next(queue, file, 0, &length, record.data())) == DBC_SUCCESS) {
+        rest.push_back(record.substr(0, 8));
+    }
+    EXPECT_EQ(rc, DBC_NO_DATA) << Messages();
+    Messages();
+    ASSERT_EQ(rest.size(), static_cast<std::size_t>(kRecords - 50));
+    for (int id = 50; id < kRecords; ++id) {
+        ASSERT_EQ(rest[static_cast<std::size_t>(id - 50)], key(id));
+    }
+    EXPECT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_NO_DATA);
+    Messages();
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+}
+
 TEST_F(GnuCobolBridge, ReadsByADuplicateKeyReturnEachRecordOnceInKeyOrder) {
     const std::string name = dir.File("dups.dat");
     ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();
@@ -1283,16 +1340,22 @@ TEST_F(GnuCobolBridge, LongReadsOnWithRecordsLargerThanAPageAnswerAsTheHandlerAl
             // The end of the key read (100 left in the queue) is taken.
             EXPECT_EQ(Messages(), "") << modes[mode];
         }
-        // A turn back and on again after a thousand reads by the duplicate key.
+        // A turn back and on again after a thousand reads by the duplicate key,
+        // all made by the handler entry: the back end reads ahead of what it
+        // hands out, and has no read of the previous record.
         std::uint32_t length = 0;
         ASSERT_EQ(be.read_first(queue, file, 2, 0, &length, record.data()), DBC_SUCCESS);
-        for (int i = 0; i < 1000; ++i) {
-            ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS);
-        }
         auto& mf = *static_cast<ks::files::mf::MfFile*>(file);
-        for (char step : {'P', 'P', 'P', 'N', 'N', 'N', 'N', 'P'}) {
+        const auto call = [&](char step) {
             const KSBYTE_T opcode[2] = {0xFA, static_cast<KSBYTE_T>(step == 'P' ? 0x8C : 0x8D)};
             ks_mfextfh(opcode, mf.fcd());
+        };
+        for (int i = 0; i < 1000; ++i) {
+            call('N');
+            ASSERT_EQ(mf.view().status(), ks::mf::FileStatus::Of("00")) << i;
+        }
+        for (char step : {'P', 'P', 'P', 'N', 'N', 'N', 'N', 'P'}) {
+            call(step);
             const ks::mf::FileStatus status = mf.view().status();
             answers[mode].push_back(
                 std::string{static_cast<char>(status.first), static_cast<char>(status.second)} +

@@ -8,16 +8,18 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "lib/base/platform/threads/oswrap.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/files/fhmessages.h"
 #include "lib/files/backends/mf_backend_file.h"
+#include "lib/files/fhmessages.h"
 #include "lib/mf/handler/handler.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
+#include "lib/mf/readahead.h"
 
 namespace ks::files::mf {
 namespace {
@@ -94,39 +96,50 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
     DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
 }
 
+// Every handler call drops the records read ahead: it moves the file's
+// place, or reads the next record itself.
 void Call(MfFile& file, std::uint16_t code) {
+    file.ahead_left = 0;
+    file.read_from = nullptr;
+    if (code != op::kReadNextNoLock) {
+        file.plain_reads = 0;
+        file.ahead_room = 0;
+    }
     if (!file.Settle()) {
         file.view().set_status(FileStatus::Nine(ks::mf::kNoMemory));
         return;
     }
-    KSBYTE_T opcode[2];
-    MfSetBinaryValue(code, opcode, 2);
+    KSBYTE_T opcode[2] = {static_cast<KSBYTE_T>(code >> 8), static_cast<KSBYTE_T>(code & 0xFF)};
     ks_mfextfh(opcode, file.fcd());
 }
 
-// The record a read put into the file's record area, into `record`: the
-// components of the key read key-only and of the record key its entries
-// name their records by alone (the bridge may have read nothing else),
-// else the record's current length.
+// The record a read put into the file's record area (or handed out from
+// the records read ahead), into `record`: the components of the key read
+// key-only and of the record key its entries name their records by alone
+// (the bridge may have read nothing else), else the record's current
+// length.
 void CopyRead(MfFile& file, KSBYTE_T* record) {
     if (record == nullptr || file.block == nullptr) {
         return;
     }
     const std::vector<KSBYTE_T>& area = file.block->record;
+    const KSBYTE_T* from = file.read_from != nullptr ? file.read_from : area.data();
+    const std::size_t size = file.read_from != nullptr
+                                 ? std::min<std::size_t>(file.read_length, area.size())
+                                 : area.size();
     if (file.key_only != 0) {
         for (const std::uint32_t key : {file.key_only, std::uint32_t{1}}) {
             for (const ks::mf::KeyComponent& component :
                  file.KeyDefinitions()[key - 1].components) {
-                if (component.offset + component.length <= area.size()) {
-                    std::memcpy(record + component.offset, area.data() + component.offset,
+                if (component.offset + component.length <= size) {
+                    std::memcpy(record + component.offset, from + component.offset,
                                 component.length);
                 }
             }
         }
         return;
     }
-    std::memcpy(record, area.data(),
-                std::min<std::size_t>(file.view().currentreclen(), area.size()));
+    std::memcpy(record, from, std::min<std::size_t>(file.view().currentreclen(), size));
 }
 
 // GnuCOBOL's handler takes the record area its file had at open and keeps
@@ -189,7 +202,7 @@ void RetryWhileLocked(DBCHANDLE queue, MfFile& file, std::uint16_t code) {
         DBCRegisterMsgS(queue, "HYT00", -1, DBC_ERROR, "Timeout expired when accessing the file ",
                         file.filename.c_str());
     }
-    if (DBCGetMsgCodeS(queue) != DBC_STILL_EXECUTING) {
+    if (ks::dbc::MsgCode(queue) != DBC_STILL_EXECUTING) {
         file.remaining_time = file.timeout;
     }
 }
@@ -221,6 +234,71 @@ void FinishReadNext(DBCHANDLE queue, MfFile& file, std::uint32_t* length) {
     }
 }
 
+// Reads of the next record without a lock that the handler makes one at a
+// time before the ones after them are read ahead, so that a short read (a
+// run of equal keys, a short range) reads no record it does not use; and
+// the room of the first read ahead and the most, each one after the first
+// twice the one before.
+constexpr std::uint32_t kSingleReads = 16;
+constexpr std::size_t kFirstAhead = 4 << 10;
+constexpr std::size_t kMostAhead = 64 << 10;
+
+// Has the bridge read on ahead of reads of the next record without a lock
+// of a file open for input, once kSingleReads of them came in a row; true
+// with entries to hand out. Where it does not, the handler reads on and the
+// reads are counted anew.
+bool ReadAhead(MfFile& file) {
+    if (file.plain_reads < kSingleReads || file.key_only != 0 || file.block == nullptr ||
+        file.view().openmode() != ks::mf::kOpenModeInput) {
+        return false;
+    }
+    const std::size_t longest = ks::mf::AheadEntrySize(file.view().maxreclength());
+    file.ahead_room = std::max(
+        file.ahead_room == 0 ? kFirstAhead : std::min(file.ahead_room * 2, kMostAhead), longest);
+    try {
+        if (file.ahead.size() < file.ahead_room) {
+            file.ahead.resize(file.ahead_room);
+        }
+    } catch (const std::bad_alloc&) {
+        file.plain_reads = 0;
+        return false;
+    }
+    file.ahead_at = 0;
+    file.ahead_left = ks::mf::ReadAhead(file.fcd(), file.ahead.data(), file.ahead_room);
+    if (file.ahead_left <= 0) {
+        file.ahead_left = 0;
+        file.plain_reads = 0;
+        return false;
+    }
+    return true;
+}
+
+// A read of the next record without a lock answered from the records read
+// ahead: its status, and for a record read its length, in the description,
+// its bytes where CopyRead takes them. False where the handler reads.
+bool TakeAhead(MfFile& file) {
+    if (file.ahead_left == 0 && !ReadAhead(file)) {
+        return false;
+    }
+    --file.ahead_left;
+    ks::mf::AheadEntry entry;
+    if (!ks::mf::TakeAheadEntry(file.ahead.data() + file.ahead_at,
+                                file.ahead.size() - file.ahead_at, entry)) {
+        // Entries the bridge wrote always hold whole.
+        file.ahead_left = 0;
+        file.view().set_status(FileStatus::Of("30"));
+        return true;
+    }
+    file.ahead_at += ks::mf::AheadEntrySize(entry.length);
+    file.view().set_status({entry.status[0], entry.status[1]});
+    if (entry.status[0] == '0') {
+        file.view().set_currentreclen(entry.length);
+        file.read_from = entry.record;
+        file.read_length = entry.length;
+    }
+    return true;
+}
+
 void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, void* record) {
     std::uint16_t code =
         file.view().openmode() == ks::mf::kOpenModeInput ? op::kReadNextNoLock : op::kReadNext;
@@ -231,9 +309,14 @@ void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, vo
     }
     {
         RecordExchange exchange(file, record, 0, true);
-        OperateWithTimeout(queue, file, code);
+        file.read_from = nullptr;
+        if (code != op::kReadNextNoLock || !TakeAhead(file)) {
+            Call(file, code);
+            file.plain_reads += code == op::kReadNextNoLock && Succeeded(file) ? 1 : 0;
+        }
+        RetryWhileLocked(queue, file, code);
     }
-    if (DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
+    if (ks::dbc::MsgCode(queue) == DBC_STILL_EXECUTING) {
         return;
     }
     FinishReadNext(queue, file, length);
@@ -511,7 +594,7 @@ DBCRETURN MFReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint3
     if (MfFile* file = FileOf(hMsgQueue, hFile)) {
         ReadNext(hMsgQueue, *file, Lock, Length, Record);
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 DBCRETURN MFStartS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key, std::uint32_t KeyLength,
@@ -681,9 +764,12 @@ bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* S
                      current + component.offset + component.length);
     }
     const std::uint64_t before = Passed;
-    if (!ks::mf::ReadNextPassing(file->fcd(), value.data(), value.size(), Passed)) {
+    // Records read ahead stand before the bridge's place.
+    if (file->ahead_left > 0 ||
+        !ks::mf::ReadNextPassing(file->fcd(), value.data(), value.size(), Passed)) {
         return false;
     }
+    file->read_from = nullptr;
     if (Succeeded(*file)) {
         CopyRead(*file, static_cast<KSBYTE_T*>(Record));
     }

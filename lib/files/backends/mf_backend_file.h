@@ -66,6 +66,18 @@ struct MfFile {
     std::uint32_t key_only = 0;
     // The key value a passing read compares (MFReadNextPassing), its room kept.
     std::vector<KSBYTE_T> passing_value;
+    // Reads of the next record without a lock that the bridge made ahead
+    // (lib/mf/readahead.h): `ahead_left` entries from `ahead_at`, handed out
+    // one such read at a time; any handler call drops them.
+    std::vector<KSBYTE_T> ahead;
+    std::size_t ahead_at = 0;
+    int ahead_left = 0;
+    std::size_t ahead_room = 0;     // the room the next read ahead fills
+    std::uint32_t plain_reads = 0;  // such reads the handler made in a row
+    // The record the last read handed out from `ahead`, which CopyRead
+    // takes instead of the record area; null after a handler call.
+    const KSBYTE_T* read_from = nullptr;
+    std::uint32_t read_length = 0;
 
   private:
     std::vector<KSBYTE_T> read_keys_;  // the block `key_definitions_` was read from

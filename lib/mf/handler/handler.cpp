@@ -8,13 +8,14 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -503,6 +504,17 @@ bool ks::mf::ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Len
     return WithLocalHandle(&file->local, Fcd, [&] {
         return data->binding.ReadPassing(Fcd, Value, static_cast<int>(Length), Passed);
     });
+}
+
+int ks::mf::ReadAhead(MFFCD3* Fcd, KSBYTE_T* Room, std::size_t Capacity) {
+    Process* data = nullptr;
+    FileData* file = Fcd != nullptr ? FindOpenFile(GetFileHandle(Fcd), data) : nullptr;
+    if (file == nullptr || file->remote || Room == nullptr || Capacity == 0) {
+        return 0;
+    }
+    const int room = static_cast<int>(std::min<std::size_t>(Capacity, INT_MAX));
+    return WithLocalHandle(&file->local, Fcd,
+                           [&] { return data->binding.ReadAhead(Fcd, Room, room); });
 }
 
 int ks_mfsetopt(const KSBYTE_T* Option, const KSBYTE_T* Value, MFFCD3* Fcd) {

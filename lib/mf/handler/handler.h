@@ -66,6 +66,14 @@ bool ReadKeysOnly(MFFCD3* Fcd, int Key);
 // read, for a remote file or where the bridge does not read the file so.
 bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed);
 
+// Reads of the next record without a lock of the open local file `Fcd`,
+// made ahead by the bridge as each such read would be, into `Room`
+// (`Capacity` bytes) as the entries of lib/mf/readahead.h, up to the first
+// whose status is not "00". The entries written; 0, with nothing read, for a
+// remote file or where the bridge does not read the file so (the handler
+// then reads).
+int ReadAhead(MFFCD3* Fcd, KSBYTE_T* Room, std::size_t Capacity);
+
 // Why the last open or file query of this thread refused its local file as
 // damaged (9/41), forgotten once taken; empty where that one did not refuse
 // it.

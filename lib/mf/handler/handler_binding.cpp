@@ -38,6 +38,7 @@ bool HandlerBinding::LoadInterface() {
     locator_ = library_.FindFunction<Locator>("KSLOCATEFILE");
     key_reads_ = library_.FindFunction<KeyReads>("KSKEYREADS");
     passing_reads_ = library_.FindFunction<PassingReads>("KSREADPASSING");
+    ahead_reads_ = library_.FindFunction<AheadReads>("KSREADAHEAD");
     return true;
 }
 
@@ -46,6 +47,7 @@ void HandlerBinding::FreeInterface() noexcept {
     locator_ = nullptr;
     key_reads_ = nullptr;
     passing_reads_ = nullptr;
+    ahead_reads_ = nullptr;
     library_.Unload();
 }
 
@@ -80,6 +82,14 @@ bool HandlerBinding::ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length,
     }
     std::lock_guard lock(handler_mutex_);
     return passing_reads_(fcd, value, length, &passed) != 0;
+}
+
+int HandlerBinding::ReadAhead(MFFCD3* fcd, KSBYTE_T* room, int capacity) {
+    if (ahead_reads_ == nullptr) {
+        return 0;
+    }
+    std::lock_guard lock(handler_mutex_);
+    return ahead_reads_(fcd, room, capacity);
 }
 
 }  // namespace ks::mf

@@ -21,6 +21,8 @@ class HandlerBinding {
     // The bridge's entry for reads that pass a key's run of equal values.
     using PassingReads = int (*)(MFFCD3* fcd, const KSBYTE_T* value, int length,
                                  std::uint64_t* passed);
+    // The bridge's entry for reads of the next record made ahead.
+    using AheadReads = int (*)(MFFCD3* fcd, KSBYTE_T* room, int capacity);
 
     // Binds the library when no entry is bound yet; true when bound.
     bool LoadInterface();
@@ -47,6 +49,12 @@ class HandlerBinding {
     // handler mutex; false, with nothing read, without the bridge's entry
     // for it or where the bridge does not read the file so.
     bool ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length, std::uint64_t& passed);
+    // Has the bridge make reads of the next record without a lock of the
+    // file of `fcd` ahead into `room` (`capacity` bytes; lib/mf/readahead.h),
+    // under the handler mutex: the entries written; 0, with nothing read,
+    // without the bridge's entry for it or where the bridge does not read
+    // the file so.
+    int ReadAhead(MFFCD3* fcd, KSBYTE_T* room, int capacity);
 
   private:
     os::DynamicLibrary library_;
@@ -54,6 +62,7 @@ class HandlerBinding {
     Locator locator_ = nullptr;
     KeyReads key_reads_ = nullptr;
     PassingReads passing_reads_ = nullptr;
+    AheadReads ahead_reads_ = nullptr;
     HandlerMutex handler_mutex_;
     std::string problem_;
 };
