@@ -68,13 +68,15 @@ void Analysis::OwnEquality(const DMPREDICATE_S* node) const {
     }
     for (const auto& [own, other] :
          {std::pair{cmp.left, cmp.right}, std::pair{cmp.right, cmp.left}}) {
+        // A bare column of a keyed table is the search list's, and one of
+        // another table gives no equality of this one: neither is looked up.
+        // (Against a bare column of this table the other side is no value.)
+        if (own != nullptr && own->type == DM_EXPR_COLUMN && table->table->keys > 0) {
+            continue;
+        }
         bool reads = false;
         if (!OwnExpression(own, &reads) || !reads) {
             continue;
-        }
-        // A bare column of a keyed table is the search list's.
-        if (own->type == DM_EXPR_COLUMN && table->table->keys > 0) {
-            return;
         }
         const Operand value = Expression(other);
         if (value.kind != kValue || value.dependencies.empty()) {
