@@ -101,14 +101,16 @@ void Analysis::OwnEquality(const DMPREDICATE_S* node) const {
 
 void Analysis::OwnEqualities(const DMBOOLEXPR_S* condition) const {
     // Only terms every row must pass: an equality under OR or NOT is not.
+    OtherTablesTerms others(plan, table);
     for (const DMBOOLEXPR_S* term = condition; term != nullptr;) {
         const bool chain = term->type == DM_BOOL_AND;
         const DMBOOLEXPR_S* left = chain ? term->data.and_.left : term;
-        if (left != nullptr && left->type == DM_BOOL_AND) {
-            OwnEqualities(left);
-        } else if (left != nullptr && left->type == DM_BOOL_PREDICATE &&
-                   left->data.predicate != nullptr) {
-            OwnEquality(left->data.predicate);
+        if (left != nullptr && !others.Skip(left)) {
+            if (left->type == DM_BOOL_AND) {
+                OwnEqualities(left);
+            } else if (left->type == DM_BOOL_PREDICATE && left->data.predicate != nullptr) {
+                OwnEquality(left->data.predicate);
+            }
         }
         term = chain ? term->data.and_.right : nullptr;
     }
