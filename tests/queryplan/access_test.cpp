@@ -99,6 +99,40 @@ TEST_F(AccessSources, OfOneTableFromAConditionGivenApart) {
     EXPECT_THAT(ks::test::DrainQueue(queue), ::testing::IsEmpty());
 }
 
+// A term of a join's WHERE that gives a table its key is re-checked on
+// each record read by it with the term's own compiled block, the one the
+// row fetcher tests it with: one compile of the predicate whatever the
+// number of tables whose keys it gives.
+TEST_F(AccessSources, ReCheckAJoinTermWithItsOwnBlock) {
+    Compiled compiled(source_,
+                      "SELECT * FROM A, B, C WHERE A.ID = B.ID AND C.ID = B.ID AND A.AONLY = 1");
+    ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
+    const DMQUERYPLAN_S* query = compiled.query();
+    ASSERT_NE(query, nullptr);
+    const auto term_code = [&](const DMPREDICATE_S* predicate) {
+        for (const DMCONJUNCT_S* conjunct : Items<DMCONJUNCT_S>(query->conjunctlist)) {
+            if (conjunct->term->type == DM_BOOL_PREDICATE &&
+                conjunct->term->data.predicate == predicate) {
+                return conjunct->code;
+            }
+        }
+        return DBCLEN{-1};
+    };
+    int rechecked = 0;
+    for (const DMBASETABLE_S* table : Items<DMBASETABLE_S>(query->tablelist)) {
+        for (auto* alternative : Items<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
+            for (const DMACCESSPREDICATE_S* p : Items<DMACCESSPREDICATE_S>(alternative)) {
+                ASSERT_NE(p->source, nullptr) << table->name;
+                EXPECT_GE(p->predicate, 0) << table->name;
+                EXPECT_EQ(p->predicate, term_code(p->source)) << table->name;
+                ++rechecked;
+            }
+        }
+    }
+    // A: ID and AONLY, B: ID from A and from C, C: ID.
+    EXPECT_EQ(rechecked, 5);
+}
+
 // A chain of `count` copies of A, each read by the key of the one before,
 // and C found by its unqualified column: from eight tables on the names are
 // looked up through the query's index, with the same search lists as a

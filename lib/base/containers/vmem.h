@@ -27,7 +27,10 @@ using PVMEMORY = tagVMEMORY*;
 // Byte p lies in block p / kBlockSize + 1 at offset p % kBlockSize.
 constexpr std::uint32_t kBlockSize = 16000;
 constexpr KSSIZE_T kHeapSize = 1024;
-constexpr int kTableAreaEntries = 1000;
+// Block entries per area of the table: an area is zeroed when the first
+// block of its range is written, so a store of a few blocks (the temporary
+// table of one statement) clears 512 bytes, not kilobytes.
+constexpr int kTableAreaEntries = 64;
 
 }  // namespace ks::vmem
 

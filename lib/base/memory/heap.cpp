@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "lib/base/memory/heap_areas.h"
 #include "lib/base/memory/heap_block.h"
@@ -78,26 +79,47 @@ tagHEAP* AllocArea(std::size_t usable, AreaLock* mutex, FreeIndex* index) {
     return area;
 }
 
-// Hands out `rounded` bytes of the free block `block`, which is in no list:
-// a larger block is split, and its free remainder goes to the index.
-void* Carve(PELEMENT block, std::size_t rounded) {
-    tagHEAP* area = block->heap;
-    if (block->size >= rounded + kBlockHeaderSize) {
-        auto* rest = reinterpret_cast<PELEMENT>(ks::heap::DataOf(block) + rounded);
-        rest->heap = area;
-        rest->flags = block->flags;
-        rest->reserved = ks::heap::kFrontUsed;
-        rest->size = block->size - static_cast<std::uint32_t>(rounded + kBlockHeaderSize);
-        area->index->Add(rest);
-        ks::heap::NoteInFront(rest);
-        block->size = static_cast<std::uint32_t>(rounded);
-        block->flags &= static_cast<std::uint16_t>(~kBlockLast);
+// Splits `rounded` bytes off the front of the free block `block`, which is
+// in no list: the free remainder behind them, in no list either, or null
+// when the block is too small to leave one.
+PELEMENT Split(PELEMENT block, std::size_t rounded) {
+    if (block->size < rounded + kBlockHeaderSize) {
+        return nullptr;
     }
+    auto* rest = reinterpret_cast<PELEMENT>(ks::heap::DataOf(block) + rounded);
+    rest->heap = block->heap;
+    rest->flags = block->flags;
+    rest->reserved = ks::heap::kFrontUsed;
+    rest->size = block->size - static_cast<std::uint32_t>(rounded + kBlockHeaderSize);
+    ks::heap::NoteInFront(rest);
+    block->size = static_cast<std::uint32_t>(rounded);
+    block->flags &= static_cast<std::uint16_t>(~kBlockLast);
+    return rest;
+}
+
+// Hands out the free block `block`, which is in no list, as a used block.
+void* Hand(PELEMENT block) {
     block->flags &= static_cast<std::uint16_t>(~kBlockFree);
     ks::heap::NoteInFront(block);
     block->reserved = static_cast<std::uint16_t>((block->reserved & kFrontMask) |
-                                                 ks::heap::CheckValue(block, area));
+                                                 ks::heap::CheckValue(block, block->heap));
     return ks::heap::DataOf(block);
+}
+
+// The remainder of a block carved from the top, or from a new area, stays
+// the top while it is the larger free end; the other one is listed.
+void KeepEnd(FreeIndex& index, PELEMENT rest) {
+    if (rest->size == 0) {
+        return;
+    }
+    if (index.top != nullptr && index.top->size >= rest->size) {
+        index.Add(rest);
+        return;
+    }
+    if (index.top != nullptr) {
+        index.Add(index.top);
+    }
+    index.top = rest;
 }
 
 // Whether `block`, lying in `area` and holding a granule-aligned data
@@ -109,26 +131,39 @@ bool IsUsedBlockOf(const tagHEAP* area, PELEMENT block) {
                static_cast<std::size_t>(ks::heap::LastData(area) - ks::heap::DataOf(block));
 }
 
-// Frees a used block and merges it with free neighbours on either side.
+// Frees a used block and merges it with free neighbours on either side; a
+// block merged with the top is the top.
 void Release(PELEMENT block) {
     FreeIndex& index = *block->heap->index;
     block->flags |= kBlockFree;
     block->reserved &= kFrontMask;
+    bool top = false;
     if (!ks::heap::IsLast(block)) {
         PELEMENT behind = ks::heap::NextBlock(block);
         if (ks::heap::IsFree(behind)) {
-            index.Remove(behind);
+            top = behind == index.top;
+            if (!top) {
+                index.Remove(behind);
+            }
             block->size += static_cast<std::uint32_t>(kBlockHeaderSize) + behind->size;
             block->flags = behind->flags;
         }
     }
     if (PELEMENT front = ks::heap::FreeInFront(block)) {
-        index.Remove(front);
+        if (front == index.top) {
+            top = true;
+        } else {
+            index.Remove(front);
+        }
         front->size += static_cast<std::uint32_t>(kBlockHeaderSize) + block->size;
         front->flags = block->flags;
         block = front;
     }
-    index.Add(block);
+    if (top) {
+        index.top = block;
+    } else {
+        index.Add(block);
+    }
     ks::heap::NoteInFront(block);
 }
 
@@ -154,7 +189,7 @@ KSHEAP ks_hpcreate(KSSIZE_T Size) {
     auto* index = new (std::nothrow) FreeIndex{};
     tagHEAP* area = index != nullptr ? AllocArea(usable, mutex, index) : nullptr;
     if (area != nullptr) {
-        index->Add(&area->first);
+        index->top = usable > 0 ? &area->first : nullptr;
     } else {
         delete index;
         delete mutex;
@@ -215,30 +250,48 @@ int ks_hpreset(KSHEAP Heap) {
     Heap->first.flags = kBlockFree | kBlockLast;
     Heap->first.reserved = ks::heap::kFrontUsed;
     Heap->first.size = static_cast<std::uint32_t>(Heap->size);
-    Heap->index->Add(&Heap->first);
+    Heap->index->top = Heap->size > 0 ? &Heap->first : nullptr;
     Heap->mutex->unlock();
     return 1;
 }
 
-// Any free block of the heap large enough serves, so a freed area of its own
-// is reused by a later large request instead of the chain growing with each
-// one. Only when none is large enough is an area appended: of the heap's
-// area size, or of the request itself when that is larger.
+// Any listed free block large enough serves, so a freed area of its own is
+// reused by a later large request instead of the chain growing with each
+// one; then the top. Only when neither holds the request is an area
+// appended: of the heap's area size, or of the request itself when that is
+// larger.
 void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize) {
     std::size_t rounded = 0;
     if (Heap == nullptr || !RoundUp(usSize, rounded)) {
         return nullptr;
     }
     Heap->mutex->lock();
-    PELEMENT block = Heap->index->Take(rounded);
+    FreeIndex& index = *Heap->index;
+    PELEMENT block = index.Take(rounded);
+    bool end = false;
+    if (block == nullptr && index.top != nullptr && index.top->size >= rounded) {
+        block = std::exchange(index.top, nullptr);
+        end = true;
+    }
     if (block == nullptr) {
         if (tagHEAP* added = AllocArea(std::max(Heap->size, rounded), Heap->mutex, Heap->index)) {
             Heap->last->next = added;
             Heap->last = added;
             block = &added->first;
+            end = true;
         }
     }
-    void* result = block != nullptr ? Carve(block, rounded) : nullptr;
+    void* result = nullptr;
+    if (block != nullptr) {
+        if (PELEMENT rest = Split(block, rounded)) {
+            if (end) {
+                KeepEnd(index, rest);
+            } else {
+                index.Add(rest);
+            }
+        }
+        result = Hand(block);
+    }
     Heap->mutex->unlock();
     return result;
 }

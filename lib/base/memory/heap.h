@@ -3,7 +3,8 @@
 // destroying the heap frees them all at once.
 //
 // Blocks follow one another without gaps in each area. Free blocks sit in
-// lists by size class, one set of lists per heap (heap_freeindex.h), and a
+// lists by size class, one set of lists per heap (heap_freeindex.h), but for
+// the free end of the newest area, from which requests are carved, and a
 // released block merges with its free neighbours at once, found through the
 // header's note on the block in front (heap_block.h). The chain of areas
 // grows on demand. One re-entrant lock of this process per heap (a critical

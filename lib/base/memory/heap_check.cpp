@@ -19,7 +19,8 @@ std::uint16_t ExpectedFront(PELEMENT front) {
                                              : kFrontFreeFooter;
 }
 
-// Checks the blocks of one area and collects its listable free blocks.
+// Checks the blocks of one area and collects its free blocks of a granule
+// or more: those of the lists and the top.
 std::string CheckArea(tagHEAP* area, std::set<PELEMENT>& listable) {
     if (AreaHolding(FirstData(area)) != area || AreaHolding(LastData(area)) != area) {
         return "area not registered";
@@ -59,6 +60,14 @@ std::string CheckArea(tagHEAP* area, std::set<PELEMENT>& listable) {
 }
 
 std::string CheckIndex(const FreeIndex& index, std::set<PELEMENT>& listable) {
+    if (index.top != nullptr) {
+        if (listable.erase(index.top) == 0) {
+            return "top is no free block of the heap";
+        }
+        if (!IsLast(index.top)) {
+            return "top is not the last block of its area";
+        }
+    }
     for (std::size_t size_class = 0; size_class < kSizeClassCount; ++size_class) {
         PELEMENT preceding = nullptr;
         if (index.Marked(size_class) != (index.First(size_class) != nullptr)) {

@@ -1,5 +1,6 @@
 #include "lib/base/memory/heap_freeindex.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lib/base/memory/heap_block.h"
@@ -94,6 +95,10 @@ PELEMENT FreeIndex::FirstAtOrAbove(std::size_t size_class) const {
 }
 
 PELEMENT FreeIndex::Take(std::size_t size) {
+    // A heap that frees little lists nothing most of the time.
+    if (std::all_of(marked_.begin(), marked_.end(), [](std::uint64_t word) { return word == 0; })) {
+        return nullptr;
+    }
     const std::size_t own_class = SizeClassOf(size);
     const std::size_t start = StartsItsClass(size) ? own_class : own_class + 1;
     PELEMENT found = start < kSizeClassCount ? FirstAtOrAbove(start) : nullptr;

@@ -8,6 +8,11 @@
 // Taking a block is constant time: the first block of the first non-empty
 // class whose every block is large enough. Only when there is none is the
 // request's own class searched block by block.
+//
+// The free block at the end of the newest area, the heap's top, stays out
+// of the lists: requests no listed block serves are carved from it one
+// after the other without any list work, and a block released in front of
+// it merges back into it.
 #pragma once
 
 #include <array>
@@ -50,6 +55,10 @@ struct FreeIndex {
     static PELEMENT Following(PELEMENT block);
     static PELEMENT Preceding(PELEMENT block);
     bool Marked(std::size_t size_class) const;
+
+    // The top: a free block of at least one granule in no list, the last of
+    // its area; null when there is none.
+    PELEMENT top = nullptr;
 
   private:
     static constexpr std::size_t kWordBits = 64;

@@ -4,8 +4,8 @@
 #include "lib/sql/compiler/compile.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
-#include "lib/sqloperators/valueop.h"
 #include "lib/sql/planner/access/analysis.h"
+#include "lib/sqloperators/valueop.h"
 
 namespace ks::sql::planner {
 
@@ -100,6 +100,19 @@ void Analysis::KeyValueOfConverted(const Operand& column, int relation) const {
 }
 
 DBCLEN Analysis::Recheck(const DMPREDICATE_S* predicate) const {
+    // A WHERE term of a join that is a conjunct was compiled on its own,
+    // with Stop behind it, and reads only the query's own tables: its block
+    // is this re-check already, for every table whose key it gives.
+    DBCLEN compiled = -1;
+    compiler::ForEach<DMCONJUNCT_S>(plan->conjunctlist, [&](const DMCONJUNCT_S* conjunct) {
+        const DMBOOLEXPR_S* term = conjunct->term;
+        if (compiled < 0 && term->type == DM_BOOL_PREDICATE && term->data.predicate == predicate) {
+            compiled = conjunct->code;
+        }
+    });
+    if (compiled >= 0) {
+        return compiled;
+    }
     auto* copy = c.New<DMPREDICATE_S>();
     if (copy == nullptr) {
         return -1;

@@ -76,6 +76,22 @@ class OwnCorrelations {
     KSLIST saved_;
 };
 
+// The conjuncts of the query's WHERE that read none of one table's columns:
+// they can give the table no key and no equality, and are not analysed for
+// it. The conjuncts lie in the order of the ANDed terms they came from, so a
+// walk of the chain asks about each term in turn and finds its conjunct, if
+// any, at the cursor.
+class OtherTablesTerms {
+  public:
+    OtherTablesTerms(const DMQUERYPLAN_S* plan, const DMBASETABLE_S* table);
+    // Whether `term`, the walk's next term, is such a conjunct.
+    bool Skip(const DMBOOLEXPR_S* term);
+
+  private:
+    const ks::list::tagELEMENT* next_;
+    const DMBASETABLE_S* table_;
+};
+
 struct Analysis {
     const Compile& c;
     DMQUERYPLAN_S* plan;

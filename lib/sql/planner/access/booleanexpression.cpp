@@ -28,6 +28,26 @@ int Analysis::Predicate(const DMPREDICATE_S* node, KSLIST* list) const {
     }
 }
 
+OtherTablesTerms::OtherTablesTerms(const DMQUERYPLAN_S* plan, const DMBASETABLE_S* table)
+    // A table record that is not one of the query's own (a copy) is
+    // analysed against every term.
+    : next_(plan->conjunctlist != nullptr && compiler::Holds(plan->tablelist, table)
+                ? plan->conjunctlist->first
+                : nullptr),
+      table_(table) {}
+
+bool OtherTablesTerms::Skip(const DMBOOLEXPR_S* term) {
+    if (next_ == nullptr) {
+        return false;
+    }
+    const auto* conjunct = static_cast<const DMCONJUNCT_S*>(next_->element);
+    if (conjunct->term != term) {
+        return false;
+    }
+    next_ = next_->next;
+    return !compiler::Holds(conjunct->tables, table_);
+}
+
 int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
     if (node == nullptr) {
         return kUnrestricted;
@@ -63,9 +83,14 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
             std::vector<KSLIST> parts;
             std::vector<const DMPREDICATE_S*> sources;  // the predicate of each part, or null
             std::vector<const DMPREDICATE_S*> predicates;
+            OtherTablesTerms others(plan, table);
             for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
                 const bool chain = term->type == DM_BOOL_AND;
                 const DMBOOLEXPR_S* left = chain ? term->data.and_.left : term;
+                if (others.Skip(left)) {
+                    term = chain ? term->data.and_.right : nullptr;
+                    continue;
+                }
                 const DMPREDICATE_S* predicate = left != nullptr && left->type == DM_BOOL_PREDICATE
                                                      ? left->data.predicate
                                                      : nullptr;

@@ -68,13 +68,15 @@ void Analysis::OwnEquality(const DMPREDICATE_S* node) const {
     }
     for (const auto& [own, other] :
          {std::pair{cmp.left, cmp.right}, std::pair{cmp.right, cmp.left}}) {
+        // A bare column of a keyed table is the search list's, and one of
+        // another table gives no equality of this one: neither is looked up.
+        // (Against a bare column of this table the other side is no value.)
+        if (own != nullptr && own->type == DM_EXPR_COLUMN && table->table->keys > 0) {
+            continue;
+        }
         bool reads = false;
         if (!OwnExpression(own, &reads) || !reads) {
             continue;
-        }
-        // A bare column of a keyed table is the search list's.
-        if (own->type == DM_EXPR_COLUMN && table->table->keys > 0) {
-            return;
         }
         const Operand value = Expression(other);
         if (value.kind != kValue || value.dependencies.empty()) {
@@ -99,14 +101,16 @@ void Analysis::OwnEquality(const DMPREDICATE_S* node) const {
 
 void Analysis::OwnEqualities(const DMBOOLEXPR_S* condition) const {
     // Only terms every row must pass: an equality under OR or NOT is not.
+    OtherTablesTerms others(plan, table);
     for (const DMBOOLEXPR_S* term = condition; term != nullptr;) {
         const bool chain = term->type == DM_BOOL_AND;
         const DMBOOLEXPR_S* left = chain ? term->data.and_.left : term;
-        if (left != nullptr && left->type == DM_BOOL_AND) {
-            OwnEqualities(left);
-        } else if (left != nullptr && left->type == DM_BOOL_PREDICATE &&
-                   left->data.predicate != nullptr) {
-            OwnEquality(left->data.predicate);
+        if (left != nullptr && !others.Skip(left)) {
+            if (left->type == DM_BOOL_AND) {
+                OwnEqualities(left);
+            } else if (left->type == DM_BOOL_PREDICATE && left->data.predicate != nullptr) {
+                OwnEquality(left->data.predicate);
+            }
         }
         term = chain ? term->data.and_.right : nullptr;
     }

@@ -132,6 +132,11 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
             usable.push_back(p);
         }
     }
+    // Without a usable predicate the key is covered by gaps alone, which
+    // make no plan: the coverage is not worked out.
+    if (usable.empty()) {
+        return nullptr;
+    }
     Coverage coverage{planning, usable, {}, {}};
     DBCLEN sum = 0;
     for (int i = 1; i <= key->components; ++i) {

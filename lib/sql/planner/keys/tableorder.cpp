@@ -340,7 +340,16 @@ const Chain* GetBestTableList(Planning& planning, const std::vector<Chain>& chai
     std::map<const DMBASETABLE_S*, Candidate> firsts;
     const Chain* best = nullptr;
     Candidate bestvalues;
+    // Only the longest chains can be best: the key plans of the first
+    // tables of shorter ones are never weighed.
+    std::size_t longest = 0;
     for (const Chain& chain : chains) {
+        longest = std::max(longest, chain.size());
+    }
+    for (const Chain& chain : chains) {
+        if (chain.size() < longest) {
+            continue;
+        }
         auto [at, made] = firsts.try_emplace(chain.front());
         Candidate& values = at->second;
         if (made) {
