@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/memory/heap.h"
 #include "lib/base/containers/stream.h"
+#include "lib/base/memory/heap.h"
 #include "lib/dbc/sqllexer/keywords.h"
 #include "lib/dbc/sqllexer/lexer.h"
 #include "tests/support/queue_records.h"
@@ -119,6 +119,7 @@ class Lexer {
 
     DBCHANDLE queue() const { return queue_; }
     DBCHANDLE scan() const { return scan_; }
+    KSHANDLE stream() const { return stream_; }
     DBCTOKEN_S& token() { return token_; }
     DBCRETURN last_code() const { return last_code_; }
 

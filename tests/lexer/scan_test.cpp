@@ -244,11 +244,53 @@ TEST(FileScan, ReadsAScriptFileWithTheSamePositionsAsAString) {
         EXPECT_EQ((Tok{token.type, std::string(text, token.cstring)}), from_string);
         EXPECT_EQ(token.pos, expected.token().pos);
         EXPECT_EQ(DBCGetScanPosS(scan), DBCGetScanPosS(expected.scan()));
+        // The string's stream stands where the file's does: the next
+        // reader, or the caller, goes on from there.
+        EXPECT_EQ(ks_sttell_s(expected.stream()), ks_sttell_s(stream));
     } while (token.type != DBC_TOKEN_END);
 
     DBCScanCloseS(queue, scan);
     ks_stclose_s(stream);
     ks_hpdestroy(heap);
+}
+
+// The caller may move the stream between tokens, or push a character back
+// onto it: the next token is read from where the stream then stands.
+TEST(StringScan, ReadsOnFromWhereTheCallerLeftTheStream) {
+    struct Case {
+        const char* name;
+        void (*move)(KSHANDLE stream);
+        std::vector<Tok> rest;
+    };
+    const Case cases[] = {
+        {"untouched",
+         [](KSHANDLE) {},
+         {{DBC_TOKEN_IDENTIFIER, "CD"}, {DBC_TOKEN_IDENTIFIER, "EF"}, End}},
+        {"seek back",
+         [](KSHANDLE s) { ks_stseek_s(s, 0, 0); },
+         {{DBC_TOKEN_IDENTIFIER, "AB"},
+          {DBC_TOKEN_IDENTIFIER, "CD"},
+          {DBC_TOKEN_IDENTIFIER, "EF"},
+          End}},
+        {"seek ahead",
+         [](KSHANDLE s) { ks_stseek_s(s, 7, 0); },
+         {{DBC_TOKEN_IDENTIFIER, "F"}, End}},
+        {"pushed back",
+         [](KSHANDLE s) { ks_stungetc_s(s, 'X'); },
+         {{DBC_TOKEN_IDENTIFIER, "X"},
+          {DBC_TOKEN_IDENTIFIER, "CD"},
+          {DBC_TOKEN_IDENTIFIER, "EF"},
+          End}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lexer lexer("AB CD EF");
+        EXPECT_EQ(lexer.Next(), (Tok{DBC_TOKEN_IDENTIFIER, "AB"}));
+        EXPECT_EQ(ks_sttell_s(lexer.stream()), 2);
+        c.move(lexer.stream());
+        EXPECT_EQ(lexer.All(), c.rest);
+        EXPECT_EQ(lexer.Messages(), std::vector<Msg>{});
+    }
 }
 
 }  // namespace

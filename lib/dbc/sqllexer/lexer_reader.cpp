@@ -8,10 +8,37 @@
 
 namespace ks::dbc::lexer {
 
+Reader::~Reader() {
+    if (in_place_) {
+        SourceSeek(scan_.stream, in_place_->next);
+    }
+}
+
+int Reader::NextByte() {
+    if (!in_place_) {
+        return SourceGetc(scan_.stream);
+    }
+    const std::string_view text = in_place_->text;
+    const auto next = static_cast<std::size_t>(in_place_->next);
+    if (next >= text.size()) {
+        return kEndOfSource;
+    }
+    ++in_place_->next;
+    return static_cast<unsigned char>(text[next]);
+}
+
+void Reader::Seek(DBCLEN pos) {
+    if (!in_place_) {
+        SourceSeek(scan_.stream, pos);
+    } else if (pos >= 0 && static_cast<std::size_t>(pos) <= in_place_->text.size()) {
+        in_place_->next = pos;
+    }
+}
+
 int Reader::GetCharacter() {
     for (;;) {
         last_ = NextPosition();
-        const int c = SourceGetc(scan_.stream);
+        const int c = NextByte();
         if (c == kNul) {
             RefuseNul();
         }
@@ -33,12 +60,12 @@ void Reader::RefuseNul() {
 
 void Reader::UngetCharacter(int c) {
     if (c != kEndOfSource) {
-        SourceSeek(scan_.stream, last_);
+        Seek(last_);
     }
 }
 
 void Reader::ReturnTo(const Mark& mark) {
-    SourceSeek(scan_.stream, mark.next);
+    Seek(mark.next);
     last_ = mark.last;
 }
 

@@ -2,6 +2,7 @@
 // the character-level operations every scanner builds on.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "lib/dbc/sqllexer/lexer_scan.h"
@@ -17,8 +18,17 @@ struct Mark {
 
 class Reader {
   public:
+    // A stream over text is read in place, its position handed back when
+    // the reader ends; other streams are read a character per call.
     Reader(SCAN& scan, DBCHANDLE queue, DBCTOKEN_S& token)
-        : scan_(scan), queue_(queue), token_(token), dialect_(*scan.dialect) {}
+        : scan_(scan),
+          queue_(queue),
+          token_(token),
+          dialect_(*scan.dialect),
+          in_place_(SourceTextOf(scan.stream)) {}
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     // ---- characters ----
 
@@ -29,7 +39,7 @@ class Reader {
     void UngetCharacter(int c);
     // Position of the character read last.
     DBCLEN LastPosition() const { return last_; }
-    DBCLEN NextPosition() const { return SourceTell(scan_.stream); }
+    DBCLEN NextPosition() const { return in_place_ ? in_place_->next : SourceTell(scan_.stream); }
     Mark MarkHere() const { return {NextPosition(), last_}; }
     void ReturnTo(const Mark& mark);
 
@@ -70,6 +80,10 @@ class Reader {
                   const KSTCHAR_T* detail = nullptr);
 
   private:
+    // The next byte of the source (kEndOfSource at its end) and a move of
+    // the reading position, in place or through the stream.
+    int NextByte();
+    void Seek(DBCLEN pos);
     // Registers the illegal-character error for a NUL byte once per scan.
     void RefuseNul();
     // After "--": reads the rest of a line comment and returns true, or, for
@@ -84,6 +98,7 @@ class Reader {
     DBCTOKEN_S& token_;
     const Dialect& dialect_;
     DBCLEN last_ = 0;
+    std::optional<SourceText> in_place_;
 };
 
 // The scanners of a token; `c` is its first character, already read.

@@ -23,6 +23,18 @@ bool SourceGets(SourceHandle stream, KSTCHAR_T* buffer, int count) {
     return ks_stgets_s(buffer, count, stream) != nullptr;
 }
 
+std::optional<SourceText> SourceTextOf(SourceHandle stream) {
+    const auto* data = static_cast<const ks::stream::STREAMDATA*>(stream);
+    if (data == nullptr || data->type != ks::stream::kStringStream) {
+        return std::nullopt;
+    }
+    const ks::stream::STRINGDATA& string = data->data.string;
+    if (string.unget != 0 || string.length > INT32_MAX || string.pos > string.length) {
+        return std::nullopt;
+    }
+    return SourceText{{string.buffer, string.length}, static_cast<DBCLEN>(string.pos)};
+}
+
 SourceHandle SourceOverText(KSHEAP heap, KSTCHAR_T* text, std::size_t length) {
     return ks_ststring_s(heap, text, length);
 }

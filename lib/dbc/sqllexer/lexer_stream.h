@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 #include "lib/base/memory/heap.h"
 #include "lib/dbc/messages/types.h"
@@ -21,6 +23,15 @@ bool SourceSeek(SourceHandle stream, DBCLEN pos);
 // One line of at most count - 1 bytes into `buffer`, terminated; false at
 // the end of the source.
 bool SourceGets(SourceHandle stream, KSTCHAR_T* buffer, int count);
+
+// The text of a stream over text, to be read in place, and the position
+// reading goes on from; none for a file stream, a text beyond the positions
+// a DBCLEN holds, or a pushed-back character pending.
+struct SourceText {
+    std::string_view text;
+    DBCLEN next;
+};
+std::optional<SourceText> SourceTextOf(SourceHandle stream);
 
 // A stream over `length` bytes of `text`, its record in `heap`; null on failure.
 SourceHandle SourceOverText(KSHEAP heap, KSTCHAR_T* text, std::size_t length);
