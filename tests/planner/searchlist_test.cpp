@@ -33,6 +33,23 @@ TEST_F(SearchLists, Dumps) {
          "(NAME= AND AONLY= AND ID=)"},
         {"SELECT * FROM A WHERE (ID = 1 OR ID = 2) AND (AONLY = 3 OR AONLY = 4)", "A",
          "(ID= AND AONLY=) OR (ID= AND AONLY=) OR (ID= AND AONLY=) OR (ID= AND AONLY=)"},
+        // Of ANDed OR terms' alternatives, those that hold a column to two
+        // different integers are left out, and so is one whose rows another
+        // reads (one stays); parameters, decimals and texts are not compared.
+        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 7) AND (ID = 2 OR AONLY = 7)", "A",
+         "(AONLY= AND AONLY=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR ID = 2) AND (ID = 2 OR ID = 3)", "A", "(ID= AND ID=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR ID = 2) AND (ID = 3 OR ID = 4)", "A", "(ID= AND ID=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 3) AND (ID = 1 OR AONLY = 4)", "A",
+         "(ID= AND ID=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR ID = ?) AND (ID = 2 OR AONLY = 3)", "A",
+         "(ID= AND AONLY=) OR (ID= AND ID=) OR (ID= AND AONLY=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 5) AND (ID = 1.0 OR AONLY = 6)", "A",
+         "(ID= AND ID=) OR (ID= AND AONLY=) OR (AONLY= AND ID=)"},
+        {"SELECT * FROM A WHERE (NAME = 'A' OR ID = 1) AND (NAME = 'B' OR ID = 2)", "A",
+         "(NAME= AND NAME=) OR (NAME= AND ID=) OR (ID= AND NAME=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 2) AND (ID < 3 OR AONLY = 3)", "A",
+         "(ID= AND ID<) OR (ID= AND AONLY=) OR (AONLY= AND ID<)"},
         {"SELECT * FROM A WHERE NOT (ID = 5)", "A", "none"},
         {"SELECT * FROM A WHERE ID <> 5", "A", "none"},
         {"SELECT * FROM A WHERE NAME LIKE 'A%'", "A", "none"},
@@ -217,7 +234,8 @@ TEST_F(SearchLists, ConvertOfAKeyColumnDerivesItsField) {
 // ANDed OR pairs on a key multiply out while that makes at most 16
 // alternatives; the pairs beyond are left to the condition, so that the
 // alternatives do not grow as a power of the pairs. The planner gives each
-// alternative its key plan.
+// alternative its key plan. (Parameters: values of the statement's own
+// would leave out the alternatives no row passes.)
 TEST_F(SearchLists, AndedOrPairsMultiplyOutToABoundAndArePlanned) {
     const struct {
         int pairs;
@@ -228,8 +246,7 @@ TEST_F(SearchLists, AndedOrPairsMultiplyOutToABoundAndArePlanned) {
         SCOPED_TRACE(std::to_string(c.pairs) + " pairs");
         std::string sql = "SELECT * FROM A WHERE ";
         for (int i = 0; i < c.pairs; ++i) {
-            sql += (i > 0 ? " AND " : "") + std::string("(ID = ") + std::to_string(2 * i) +
-                   " OR ID = " + std::to_string(2 * i + 1) + ")";
+            sql += (i > 0 ? " AND " : "") + std::string("(ID = ? OR ID = ?)");
         }
         Compiled compiled(source_, sql);
         ASSERT_TRUE(compiled.messages().empty()) << compiled.messages().front();
