@@ -20,10 +20,6 @@ namespace ks::sql::compiler {
 
 namespace {
 
-// Result columns per area of a query's column table: an area is cleared
-// when first used, and most queries have a few columns; more add areas.
-constexpr int kColumnTableSize = 32;
-
 // Whether the ON condition of `group` may restrict the rows read from
 // `table`. An outer join keeps the rows of its preserved side whatever its
 // ON says, so only the null-supplying table of a LEFT join is restricted by

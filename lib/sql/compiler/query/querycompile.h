@@ -44,6 +44,10 @@ inline constexpr const char* kModeUpdate = "Update";
 inline constexpr const char* kModeDelete = "Delete";
 inline constexpr const char* kSequential = "Sequential";
 
+// Result columns per area of a plan's column table: an area is cleared
+// when first used, and most plans have a few columns; more add areas.
+inline constexpr int kColumnTableSize = 32;
+
 // One compilation: the caller's queue, catalog and statement.
 struct Compile {
     DBCHANDLE queue;

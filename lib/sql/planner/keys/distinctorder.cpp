@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kDistinctOrderColumn =
     "Column in ORDER BY clause must be a result column under SELECT DISTINCT  ";
-constexpr int kColumnTableSize = 300;
 
 // Under DISTINCT every sorted column must be selected: rows that differ
 // only in an unselected column are one row.
@@ -78,7 +77,7 @@ DMQUERYPLAN_S* DependentPlan(const Compile& c, const DMQUERYPLAN_S* plan) {
 
 // The plan becomes the reader of an empty table: copies of its columns.
 bool BecomeReader(const Compile& c, DMQUERYPLAN_S* plan, const DMQUERYPLAN_S* dependent) {
-    plan->columntable = c.Table(kColumnTableSize);
+    plan->columntable = c.Table(compiler::kColumnTableSize);
     if (!ClearForReading(c, plan) || plan->columntable == nullptr) {
         return false;
     }

@@ -17,8 +17,6 @@ namespace ks::sql::planner {
 
 namespace {
 
-constexpr int kColumnTableSize = 300;
-
 DBCLEN Reference(const Compile& c, DMQUERYPLAN_S* plan, const DMBASETABLE_S* base,
                  RESULTCOLUMN* column, int number) {
     return compiler::CreateColumnReference(c, plan, base, DSColumnAt(base->table, number),
@@ -88,7 +86,7 @@ void CreateSetFunctionTempTable(const Compile& c, const DMQUERYPLAN_S* plan,
         return;
     }
     if (function->base.columntable == nullptr) {
-        function->base.columntable = c.Table(kColumnTableSize);
+        function->base.columntable = c.Table(compiler::kColumnTableSize);
     }
     compiler::ForEach<int>(plan->group, [&](int* number) {
         auto* copy = c.New<RESULTCOLUMN>();
@@ -128,7 +126,7 @@ void SetFunctionGroupTempTable(const Compile& c, DMQUERYPLAN_S* plan) {
     dependent->group = nullptr;
     dependent->having = -1;
     dependent->temporary = 0;
-    dependent->columntable = c.Table(kColumnTableSize);
+    dependent->columntable = c.Table(compiler::kColumnTableSize);
     if (dependent->columntable == nullptr) {
         return;
     }
