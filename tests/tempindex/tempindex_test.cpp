@@ -443,6 +443,47 @@ TEST(TempIndex, OpensTakeEveryTextThatDescribesTheFile) {
                                       "HY000 Invalid file attributes " + name}));
 }
 
+// How an attribute text is read: the first keyword of a name decides, with
+// or without a value, in any order and at every level of the keys; a
+// number that is none, or a key outside the record, refuses the text.
+TEST(TempIndex, AttributesAreReadByTheirFirstKeyword) {
+    const struct {
+        const char* attributes;
+        bool valid;
+    } cases[] = {
+        {"MaxRecLen=8", true},
+        {"MaxRecLen=8;MaxRecLen=0", true},
+        {"MaxRecLen=0;MaxRecLen=8", false},
+        {"MaxRecLen;MaxRecLen=8", false},
+        {"Keys={{Offset=0;Length=4}};MaxRecLen=8", true},
+        {"MaxRecLen=8;Keys={{Length=4;Offset=6}}", false},
+        {"MaxRecLen=8;Keys={{Offset=0;Length=4;Offset=6}}", true},
+        {"MaxRecLen=8;Keys={{Offset=6;Length=4;Offset=0}}", false},
+        {"MaxRecLen=8;Keys={{Offset=0;Length=x}}", false},
+        {"MaxRecLen=8;HeapSize=abc", false},
+        {"MaxRecLen=8;HeapSize=2000;HeapSize=abc", true},
+        {"MaxRecLen=8;Keys={{Offset=0;Length=4;DataType=Double}}", false},
+        {"MaxRecLen=8;Keys={{Offset=0;Length=8;DataType=Double;DataType=Integer}}", true},
+        {"MaxRecLen=8;Type=File;Keys={{Components={{Offset=0;Length=2},{Offset=4;Length=2}};"
+         "Unique=No}}",
+         true},
+        {"MaxRecLen=8;Keys={{Components={{Offset=0;Length=2},{Offset=7;Length=2}}}}", false},
+        {"MaxRecLen=8;Keys={{Offset=7;Length=2;Components={{Offset=0;Length=2}}}}", true},
+    };
+    DBCHANDLE q = DBCCreateMsgQueueS(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const std::string name = ks::test::UniqueTempName();
+        EXPECT_EQ(TEMPCreateFileS(q, name.c_str(), c.attributes),
+                  c.valid ? DBC_SUCCESS : DBC_ERROR);
+        if (c.valid) {
+            EXPECT_EQ(TEMPDeleteFileS(q, name.c_str()), DBC_SUCCESS);
+        }
+        DBCFreeMsgsS(q);
+    }
+    DBCDestroyMsgQueueS(q);
+}
+
 TEST(TempIndex, AFileIsDeletedAfterItsLastHandleClosed) {
     DBCHANDLE q = DBCCreateMsgQueueS(nullptr);
     const char* attributes = "MaxRecLen=4;Keys={{Offset=0;Length=4}}";

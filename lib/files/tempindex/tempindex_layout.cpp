@@ -6,9 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/dbc/strings/attr.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/attrtoken.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/tempindex/tempindex_file.h"
 
 namespace ks::files::temp {
@@ -24,19 +25,33 @@ bool Is(const std::string& value, std::string_view name) {
     return DBCStrCmpS(value.c_str(), DBC_NTS, name.data(), static_cast<DBCLEN>(name.size())) == 0;
 }
 
-std::string Value(const std::string& attributes, const KSTCHAR_T* key) {
-    std::string value(attributes.size() + 1, '\0');
-    DBCGetAttributeValueS(nullptr, attributes.c_str(), DBC_NTS, key, DBC_NTS, value.data(),
-                          static_cast<DBCLEN>(value.size()));
-    value.resize(std::char_traits<char>::length(value.c_str()));
-    return value;
+// The values of `names` in `attributes`, read in one pass: each that of
+// the first keyword equal to the name, empty when that keyword has none
+// or no keyword is.
+template <std::size_t N>
+std::array<std::string, N> Values(const std::string& attributes,
+                                  const std::array<const KSTCHAR_T*, N>& names) {
+    std::array<std::string, N> values;
+    std::array<bool, N> found{};
+    auto context = ks::attr::MakeContext(attributes.c_str(), DBC_NTS);
+    ks::attr::ATTRTOKEN token{};
+    ks::attr::Pair pair{};
+    while (ks::attr::NextPair(context, token, pair)) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (!found[i] &&
+                DBCStrCmpS(pair.keyword.data(), static_cast<DBCLEN>(pair.keyword.size()), names[i],
+                           DBC_NTS) == 0) {
+                found[i] = true;
+                values[i] = pair.value;
+            }
+        }
+    }
+    return values;
 }
 
-// A decimal number of at most 31 characters; nullopt when absent, and
-// `valid` false when present but not a number.
-std::optional<std::uint32_t> Number(const std::string& attributes, const KSTCHAR_T* key,
-                                    bool& valid) {
-    std::string text = Value(attributes, key);
+// A decimal number of at most 31 characters; nullopt when `text` is
+// empty, and `valid` false when it is not a number.
+std::optional<std::uint32_t> Number(const std::string& text, bool& valid) {
     if (text.empty()) {
         return std::nullopt;
     }
@@ -61,15 +76,15 @@ std::vector<std::string> Items(const std::string& list) {
 
 bool ReadComponent(const std::string& text, std::uint32_t reclen, Component& component) {
     bool valid = true;
-    component.offset = Number(text, "Offset", valid).value_or(0);
-    component.length = Number(text, "Length", valid).value_or(0);
-    std::string type = Value(text, "DataType");
+    const auto [offset, length, type, order] =
+        Values<4>(text, {"Offset", "Length", "DataType", "Order"});
+    component.offset = Number(offset, valid).value_or(0);
+    component.length = Number(length, valid).value_or(0);
     for (std::size_t i = 0; i < kDataTypeNames.size(); ++i) {
         if (Is(type, kDataTypeNames[i])) {
             component.type = static_cast<int>(i);
         }
     }
-    std::string order = Value(text, "Order");
     component.asc = !Is(order, "Desc");
     std::uint32_t fixed = kFixedLengths[static_cast<std::size_t>(component.type)];
     bool fits = component.length > 0 && component.offset <= reclen &&
@@ -80,8 +95,8 @@ bool ReadComponent(const std::string& text, std::uint32_t reclen, Component& com
 }
 
 bool ReadKey(const std::string& text, std::uint32_t reclen, KeyLayout& key) {
-    key.unique = !Is(Value(text, "Unique"), "No");
-    std::string components = Value(text, "Components");
+    const auto [unique, components] = Values<2>(text, {"Unique", "Components"});
+    key.unique = !Is(unique, "No");
     std::vector<std::string> parts =
         components.empty() ? std::vector<std::string>{text} : Items(components);
     for (const std::string& part : parts) {
@@ -98,13 +113,15 @@ bool ParseLayout(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* 
                  Layout& layout) {
     std::string text = attributes == nullptr ? "" : attributes;
     bool valid = true;
-    std::uint32_t heap_size = Number(text, "HeapSize", valid).value_or(0);
+    const auto [heap, type, reclen, keys] =
+        Values<4>(text, {"HeapSize", "Type", "MaxRecLen", "Keys"});
+    std::uint32_t heap_size = Number(heap, valid).value_or(0);
     layout.heap_size = heap_size == 0 ? Layout{}.heap_size : heap_size;
-    layout.type = Is(Value(text, "Type"), "File") ? KS_VM_FILE : KS_VM_MEMORY;
-    layout.reclen = Number(text, "MaxRecLen", valid).value_or(0);
+    layout.type = Is(type, "File") ? KS_VM_FILE : KS_VM_MEMORY;
+    layout.reclen = Number(reclen, valid).value_or(0);
     // A slot must fit the 32-bit positions of the store.
     valid = valid && layout.reclen > 0 && layout.reclen < 0x10000000;
-    for (const std::string& key : Items(Value(text, "Keys"))) {
+    for (const std::string& key : Items(keys)) {
         valid = valid && ReadKey(key, layout.reclen, layout.keys.emplace_back());
     }
     if (!valid) {
