@@ -2,10 +2,12 @@
 // other tables' rows are read after them, along the longest chain of such
 // dependencies.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <unordered_map>
+#include <numeric>
+#include <span>
 #include <unordered_set>
 
 #include "lib/files/filetypes.h"
@@ -52,7 +54,7 @@ struct Dependencies {
     // Whether every table a predicate of `table` depends on is known or of
     // the group, and none is `table` itself.
     bool VerifyPredicateTables(const DMBASETABLE_S* table,
-                               const std::vector<DMBASETABLE_S*>& deps) const {
+                               const ListItems<DMBASETABLE_S>& deps) const {
         return std::all_of(deps.begin(), deps.end(),
                            [&](const DMBASETABLE_S* d) { return d != table && Reachable(d); });
     }
@@ -71,7 +73,7 @@ struct Dependencies {
             if (p->column == nullptr || p->column->offset != offset) {
                 continue;
             }
-            const std::vector<DMBASETABLE_S*> deps = Elements<DMBASETABLE_S>(p->dependencies);
+            const ListItems<DMBASETABLE_S> deps = Each<DMBASETABLE_S>(p->dependencies);
             if (deps.empty()) {
                 found = p->column->length > 0 &&
                         GetOffsetPredicates(table, ikey, icondition, alternative,
@@ -94,10 +96,11 @@ struct Dependencies {
             return;
         }
         int icondition = 0;
+        std::vector<DMACCESSPREDICATE_S*> alternative;
         for (KSLIST list : Each<std::remove_pointer_t<KSLIST>>(table->searchlist)) {
             ++icondition;
-            const std::vector<DMACCESSPREDICATE_S*> alternative =
-                Elements<DMACCESSPREDICATE_S>(list);
+            const ListItems<DMACCESSPREDICATE_S> items(list);
+            alternative.assign(items.begin(), items.end());
             for (int k = 1; k <= table->table->keys; ++k) {
                 const DSKEY_S* key = DSKeyAt(table->table, k);
                 for (int c = 1; key != nullptr && c <= key->components; ++c) {
@@ -126,69 +129,152 @@ struct ChainHash {
 using ChainSet = std::unordered_set<Chain, ChainHash>;
 
 // The chains made so far, each by its place in the list: the list holds
-// every chain once, a new one added only when no equal one is there.
+// every chain once, a new one added only when no equal one is there. The
+// places lie in a table of their own, found by the chains' hashes and
+// probed in turn, which grows by doubling at half full.
 class ChainIndex {
   public:
-    explicit ChainIndex(std::vector<Chain>& chains)
-        : chains_(chains), places_(0, Hash{&chains}, Equal{&chains}) {}
+    explicit ChainIndex(std::vector<Chain>& chains) : chains_(chains) {}
 
     // Adds the last chain of the list to the index, or drops it from the
     // list when an equal one is there; whether it stayed.
     bool KeepLast() {
-        if (places_.insert(chains_.size() - 1).second) {
-            return true;
+        if (2 * (count_ + 1) > slots_.size()) {
+            Grow();
         }
-        chains_.pop_back();
-        return false;
+        const std::size_t place = chains_.size() - 1;
+        std::size_t* slot = Find(chains_[place]);
+        if (*slot != kEmpty) {
+            chains_.pop_back();
+            return false;
+        }
+        *slot = place;
+        ++count_;
+        return true;
     }
     // Forgets every place, when the list is made anew.
-    void Clear() { places_.clear(); }
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), kEmpty);
+        count_ = 0;
+    }
 
   private:
-    struct Hash {
-        const std::vector<Chain>* chains;
-        std::size_t operator()(std::size_t place) const { return ChainHash{}((*chains)[place]); }
-    };
-    struct Equal {
-        const std::vector<Chain>* chains;
-        bool operator()(std::size_t a, std::size_t b) const { return (*chains)[a] == (*chains)[b]; }
-    };
-    std::vector<Chain>& chains_;
-    std::unordered_set<std::size_t, Hash, Equal> places_;
-};
+    static constexpr std::size_t kEmpty = SIZE_MAX;
 
-struct Chains {
-    explicit Chains(const std::vector<DEPPAIR>& all) : pairs(all), needs(all.size()) {
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            by_first[pairs[i].first].push_back(i);
-            for (const DEPPAIR& p : pairs) {
-                if (p.second == pairs[i].second && p.ikey == pairs[i].ikey &&
-                    p.icondition == pairs[i].icondition && p.ipredicate == pairs[i].ipredicate) {
-                    needs[i].push_back(p.first);
-                }
+    // The slot holding a chain equal to `chain`, or the empty one where it
+    // would go.
+    std::size_t* Find(const Chain& chain) {
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t hash = ChainHash{}(chain);
+        std::size_t at = hash & mask;
+        while (slots_[at] != kEmpty && chains_[slots_[at]] != chain) {
+            at = (at + 1) & mask;
+        }
+        return &slots_[at];
+    }
+    void Grow() {
+        std::vector<std::size_t> old(std::max<std::size_t>(16, 2 * slots_.size()), kEmpty);
+        old.swap(slots_);
+        for (std::size_t place : old) {
+            if (place != kEmpty) {
+                *Find(chains_[place]) = place;
             }
         }
     }
 
+    std::vector<Chain>& chains_;
+    std::vector<std::size_t> slots_;
+    std::size_t count_ = 0;
+};
+
+// The places of the pairs by their first tables, each table's in their
+// order: they lie together in one list, and each table's range is found
+// through a table of the tables, probed in turn from a hash of the address.
+class PairsByFirst {
+  public:
+    explicit PairsByFirst(const std::vector<DEPPAIR>& pairs) : places_(pairs.size()) {
+        std::iota(places_.begin(), places_.end(), std::size_t{0});
+        std::stable_sort(places_.begin(), places_.end(), [&](std::size_t a, std::size_t b) {
+            return std::less<const DMBASETABLE_S*>{}(pairs[a].first, pairs[b].first);
+        });
+        std::size_t size = 8;
+        while (size < 2 * places_.size()) {
+            size *= 2;
+        }
+        slots_.resize(size);
+        for (std::size_t begin = 0; begin < places_.size();) {
+            const DMBASETABLE_S* table = pairs[places_[begin]].first;
+            std::size_t end = begin + 1;
+            while (end < places_.size() && pairs[places_[end]].first == table) {
+                ++end;
+            }
+            slots_[SlotOf(table)] = {table, begin, end};
+            begin = end;
+        }
+    }
+
+    std::span<const std::size_t> Of(const DMBASETABLE_S* table) const {
+        const Slot& slot = slots_[SlotOf(table)];
+        return {places_.data() + slot.begin, slot.end - slot.begin};
+    }
+
+  private:
+    struct Slot {
+        const DMBASETABLE_S* table = nullptr;
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+
+    // The slot of `table`, or the empty one where it would go.
+    std::size_t SlotOf(const DMBASETABLE_S* table) const {
+        const std::size_t mask = slots_.size() - 1;
+        const auto address = reinterpret_cast<std::uintptr_t>(table);
+        std::size_t at = static_cast<std::size_t>((address >> 4) * 0x9E3779B97F4A7C15u) & mask;
+        while (slots_[at].table != nullptr && slots_[at].table != table) {
+            at = (at + 1) & mask;
+        }
+        return at;
+    }
+
+    std::vector<std::size_t> places_;
+    std::vector<Slot> slots_;
+};
+
+struct Chains {
+    explicit Chains(const std::vector<DEPPAIR>& all) : pairs(all), by_first(all) {
+        needs_from.reserve(pairs.size() + 1);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            needs_from.push_back(needs.size());
+            for (const DEPPAIR& p : pairs) {
+                if (p.second == pairs[i].second && p.ikey == pairs[i].ikey &&
+                    p.icondition == pairs[i].icondition && p.ipredicate == pairs[i].ipredicate) {
+                    needs.push_back(p.first);
+                }
+            }
+        }
+        needs_from.push_back(needs.size());
+    }
+
     const std::vector<DEPPAIR>& pairs;
-    // The pairs (their places) whose first is a table, in their order.
-    std::unordered_map<const DMBASETABLE_S*, std::vector<std::size_t>> by_first;
-    // For each pair, the firsts of every pair that gives its second the same key value.
-    std::vector<std::vector<DMBASETABLE_S*>> needs;
+    PairsByFirst by_first;
+    // For each pair, from needs_from[pair] on, the firsts of every pair that
+    // gives its second the same key value.
+    std::vector<DMBASETABLE_S*> needs;
+    std::vector<std::size_t> needs_from;
     std::vector<Chain> chains;
     ChainIndex seen{chains};
 
     bool Full() const { return chains.size() >= kMaxChains; }
 
-    const std::vector<std::size_t>& PairsFrom(const DMBASETABLE_S* table) const {
-        static const std::vector<std::size_t> none;
-        const auto at = by_first.find(table);
-        return at != by_first.end() ? at->second : none;
+    // The places of the pairs whose first is `table`, in their order.
+    std::span<const std::size_t> PairsFrom(const DMBASETABLE_S* table) const {
+        return by_first.Of(table);
     }
 
     // Every pair that gives `pairs[pair].second` the same key value has its table in the chain.
     bool VerifyDependencies(const Chain& chain, std::size_t pair) const {
-        return std::all_of(needs[pair].begin(), needs[pair].end(),
+        return std::all_of(needs.begin() + static_cast<std::ptrdiff_t>(needs_from[pair]),
+                           needs.begin() + static_cast<std::ptrdiff_t>(needs_from[pair + 1]),
                            [&](const DMBASETABLE_S* first) { return Contains(chain, first); });
     }
 
@@ -337,7 +423,8 @@ class Lookups {
 // else the earlier chain.
 const Chain* GetBestTableList(Planning& planning, const std::vector<Chain>& chains) {
     Lookups lookups(planning);
-    std::map<const DMBASETABLE_S*, Candidate> firsts;
+    // The first tables weighed so far, each once (a few a group).
+    std::vector<std::pair<const DMBASETABLE_S*, Candidate>> firsts;
     const Chain* best = nullptr;
     Candidate bestvalues;
     // Only the longest chains can be best: the key plans of the first
@@ -350,7 +437,12 @@ const Chain* GetBestTableList(Planning& planning, const std::vector<Chain>& chai
         if (chain.size() < longest) {
             continue;
         }
-        auto [at, made] = firsts.try_emplace(chain.front());
+        auto at = std::find_if(firsts.begin(), firsts.end(),
+                               [&](const auto& first) { return first.first == chain.front(); });
+        const bool made = at == firsts.end();
+        if (made) {
+            at = firsts.emplace(firsts.end(), chain.front(), Candidate{});
+        }
         Candidate& values = at->second;
         if (made) {
             const std::vector<DMKEYPLAN_S*> plans = planning.Known(chain.front())
