@@ -13,7 +13,9 @@
 namespace {
 
 constexpr KSSIZE_T kDefinitionHeapSize = 8192;
-constexpr int kColumnArea = 300;
+// Columns per area of a definition's column table: an area is cleared when
+// first used; a table of more columns adds areas.
+constexpr int kColumnArea = 32;
 constexpr int kKeyArea = 10;
 
 KSTCHAR_T* CopyName(DBCHANDLE queue, KSHEAP heap, const KSTCHAR_T* name) {

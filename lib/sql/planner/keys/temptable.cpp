@@ -3,8 +3,9 @@
 #include "lib/sql/planner/keys/temptable.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "lib/datasrc/tables/dscodes.h"
 #include "lib/dbc/messages/dbclist.h"
@@ -41,25 +42,27 @@ bool HeldAsDouble(int sqltype) {
            sqltype == DBC_SQL_REAL || sqltype == DBC_SQL_DOUBLE;
 }
 
-std::string Numbered(const char* format, const char* name, int number) {
-    char text[256];
-    std::snprintf(text, sizeof text, format, name, number);
-    return text;
+// `prefix` followed by `number` (from 1) in at least six digits.
+std::string Numbered(std::string_view prefix, int number) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < 6) {
+        digits.insert(0, 6 - digits.size(), '0');
+    }
+    return std::string(prefix) + digits;
 }
 
 // The column's name: its label, else its name, else a numbered one; made
 // unique within the table by a numbered suffix.
 std::string TempColumnName(const DSTABLE_S* table, const RESULTCOLUMN* column, int sequence) {
     const SQLRESCOLDESC_S& desc = column->base.desc;
-    std::string name = compiler::Given(desc.label) ? desc.label
-                       : compiler::Given(desc.name)
-                           ? desc.name
-                           : Numbered("%sResultColumn___%6.6d", "", sequence);
+    std::string name = compiler::Given(desc.label)  ? desc.label
+                       : compiler::Given(desc.name) ? desc.name
+                                                    : Numbered("ResultColumn___", sequence);
     if (DSGetColumnByNameS(nullptr, table, name.c_str(), DBC_NTS) == nullptr) {
         return name;
     }
     for (int i = 2; i <= kMaxNameSuffix; ++i) {
-        std::string candidate = Numbered("%s_%6.6d", name.c_str(), i);
+        std::string candidate = Numbered(name + "_", i);
         if (DSGetColumnByNameS(nullptr, table, candidate.c_str(), DBC_NTS) == nullptr) {
             return candidate;
         }
