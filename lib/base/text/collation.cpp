@@ -57,6 +57,54 @@ class UnitCursor {
     const SortUnit* pending_ = nullptr;
 };
 
+// Whether byte `b` is one sort unit that no other byte of one unit shares:
+// a run of such bytes has the same units as another run only where the two
+// runs are the same bytes.
+constexpr bool OwnsItsUnit(int b) {
+    const SortUnit* units = kWeights[b];
+    if (units[0].primary == 0 || units[1].primary != 0) {
+        return false;
+    }
+    for (int other = 0; other < 256; ++other) {
+        const SortUnit& unit = kWeights[other][0];
+        if (other != b && kWeights[other][1].primary == 0 && unit.primary == units[0].primary &&
+            unit.diacritic == units[0].diacritic && unit.case_weight == units[0].case_weight) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct OwnUnitTable {
+    bool owns[256] = {};
+    constexpr OwnUnitTable() {
+        for (int b = 0; b < 256; ++b) {
+            owns[b] = OwnsItsUnit(b);
+        }
+    }
+};
+
+constexpr OwnUnitTable kOwnUnit;
+
+bool OwnUnitsOnly(std::string_view text) noexcept {
+    for (char c : text) {
+        if (!kOwnUnit.owns[static_cast<unsigned char>(c)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The length of the bytes both texts begin with.
+std::size_t SharedPrefix(std::string_view left, std::string_view right) noexcept {
+    const std::size_t shorter = std::min(left.size(), right.size());
+    std::size_t same = 0;
+    while (same < shorter && left[same] == right[same]) {
+        ++same;
+    }
+    return same;
+}
+
 int Sign(int value) noexcept {
     return (value > 0) - (value < 0);
 }
@@ -78,6 +126,22 @@ int Collate(std::string_view left, std::string_view right) noexcept {
                                                     : CollateStringSort(left, right);
 }
 
+bool CollateEqual(std::string_view left, std::string_view right) noexcept {
+    const std::size_t same = SharedPrefix(left, right);
+    if (same == left.size() && same == right.size()) {
+        return true;
+    }
+    if (CurrentCollation() == Collation::kBinary) {
+        return false;
+    }
+    // Past the bytes they share, texts of bytes that own their units differ
+    // in their units as they do in their bytes.
+    if (OwnUnitsOnly(left.substr(same)) && OwnUnitsOnly(right.substr(same))) {
+        return false;
+    }
+    return CollateStringSort(left, right) == 0;
+}
+
 // The levels are compared one after the other: all primary weights first,
 // then, when the letters are the same, the first difference in accents,
 // then the first difference in case. One pass over both strings finds all
@@ -86,11 +150,7 @@ int Collate(std::string_view left, std::string_view right) noexcept {
 int CollateStringSort(std::string_view left, std::string_view right) noexcept {
     // A run of the same bytes at the start gives both strings the same units
     // there, which decide nothing.
-    const std::size_t shorter = std::min(left.size(), right.size());
-    std::size_t same = 0;
-    while (same < shorter && left[same] == right[same]) {
-        ++same;
-    }
+    const std::size_t same = SharedPrefix(left, right);
     left.remove_prefix(same);
     right.remove_prefix(same);
     UnitCursor lefts(left);

@@ -132,6 +132,17 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
     return ks::text::Collate(left, right);
 }
 
+// Texts holding a NUL compare bytewise, so they are equal only as the same
+// bytes.
+bool DBCStrEqualS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
+    std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
+    std::string_view right = Text(Right, TrimmedLength(Right, cRight));
+    if (HoldsNul(left) || HoldsNul(right)) {
+        return left == right;
+    }
+    return ks::text::CollateEqual(left, right);
+}
+
 int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
     std::string_view left = Text(Left, DBCStrLenS(Left, cLeft));
     std::string_view right = Text(Right, DBCStrLenS(Right, cRight));
