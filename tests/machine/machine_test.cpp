@@ -403,6 +403,51 @@ TEST_F(ExecTest, DataCellsMemoryPopAndCall) {
     EXPECT_EQ(p.exec()->code[static_cast<std::size_t>(pop + 1)].i, 0);
 }
 
+// A chain of blocks, each pushing its depth, calling the next and pushing
+// its depth again after the call: every depth of chain, within and beyond
+// the calls the loop runs itself, leaves the same cells; a call outside the
+// code or an operator failing at the chain's end stops the whole run there.
+TEST_F(ExecTest, CallsInChainsReturnWhereTheyWereMade) {
+    enum class End { kStop, kOutside, kFailure };
+    for (int depth : {1, 2, 15, 16, 17, 40}) {
+        for (End end : {End::kStop, End::kOutside, End::kFailure}) {
+            SCOPED_TRACE(testing::Message() << depth << " calls, end " << static_cast<int>(end));
+            Program p(queue_);
+            for (int block = 0; block < depth; ++block) {
+                p.PushInt(block);
+                DBCLEN call = p.Raw(kOpCall);
+                p.Raw(0);
+                p.PushInt(100 + block);
+                p.Stop();
+                p.Patch(call, block + 1 < depth || end != End::kOutside ? p.here() : 100000);
+            }
+            if (end == End::kFailure) {
+                p.Call(FailingOperator);
+            }
+            p.PushInt(depth);
+            p.Stop();
+            const DBCRETURN code = p.Run(0);
+            std::vector<std::intptr_t> cells;
+            for (DBCLEN i = 0; i < p.unit()->stackptr; ++i) {
+                cells.push_back(p.unit()->stack[static_cast<std::size_t>(i)].i);
+            }
+            std::vector<std::intptr_t> expected;
+            for (int block = 0; block < depth; ++block) {
+                expected.push_back(block);
+            }
+            if (end == End::kStop) {
+                expected.push_back(depth);
+                for (int block = depth - 1; block >= 0; --block) {
+                    expected.push_back(100 + block);
+                }
+            }
+            EXPECT_EQ(code, end == End::kStop ? DBC_SUCCESS : DBC_ERROR);
+            EXPECT_EQ(cells, expected);
+            EXPECT_EQ(States(), end == End::kStop ? "" : "HY000");
+        }
+    }
+}
+
 TEST_F(ExecTest, TwoLiveExecutionsKeepTheirOwnReferences) {
     Program p(queue_);
     DBCLEN push = p.PushInt(0);

@@ -131,6 +131,10 @@ bool RunLogic(RUNUNIT& unit, DBCEXECPROC proc) {
     return ks::dbc::MsgCode(q);
 }
 
+// Calls that the execute loop runs itself, each block's Stop going back to
+// the instruction after its Call; deeper calls run in a loop of their own.
+constexpr int kCallsInLoop = 16;
+
 // Runs from the instruction pointer to a Stop cell (the padding behind the
 // code holds some) or an error; the queue's code. The instruction pointer
 // stays in a local, so that it lives in a register, and each instruction
@@ -139,12 +143,19 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
     const DBCEXECINTPTR* ip = unit.instrptr;
     DBCEXECINTPTR a;
     DBCEXECINTPTR b;
+    const DBCEXECINTPTR* returns[kCallsInLoop];
+    int calls = 0;
     for (;;) {
         // Only the code holds other cells than Stop, so the operands of an
         // instruction lie inside the code or its padding.
         const std::intptr_t op = ip->i;
         if (op == kOpStop) {
-            return ks::dbc::MsgCode(q);
+            if (calls == 0) {
+                return ks::dbc::MsgCode(q);
+            }
+            ip = returns[--calls];
+            unit.instrptr = ip;
+            continue;
         }
         const DBCEXECINTPTR operand = ip[1];
         switch (op) {
@@ -211,6 +222,21 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
                 continue;
             case kOpCall:
                 unit.instrptr = ip + 2;
+                if (calls < kCallsInLoop) {
+                    // As Run begins a block: a fault already met ends the
+                    // run, a target outside the code is refused.
+                    if (ks::dbc::MsgCode(q) < 0) {
+                        return ks::dbc::MsgCode(q);
+                    }
+                    const DBCEXECINTPTR* target = JumpTarget(unit, operand.i);
+                    if (target == nullptr) {
+                        return Fault(q);
+                    }
+                    returns[calls++] = ip + 2;
+                    ip = target;
+                    unit.instrptr = ip;
+                    continue;
+                }
                 if (Run(q, unit, static_cast<DBCLEN>(operand.i)) < 0) {
                     return ks::dbc::MsgCode(q);
                 }
