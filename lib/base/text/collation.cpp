@@ -58,8 +58,8 @@ class UnitCursor {
 };
 
 // Whether byte `b` is one sort unit that no other byte of one unit shares:
-// a run of such bytes has the same units as another run only where the two
-// runs are the same bytes.
+// a text going on with such a byte goes on with a unit no other byte begins
+// with.
 constexpr bool OwnsItsUnit(int b) {
     const SortUnit* units = kWeights[b];
     if (units[0].primary == 0 || units[1].primary != 0) {
@@ -86,13 +86,9 @@ struct OwnUnitTable {
 
 constexpr OwnUnitTable kOwnUnit;
 
-bool OwnUnitsOnly(std::string_view text) noexcept {
-    for (char c : text) {
-        if (!kOwnUnit.owns[static_cast<unsigned char>(c)]) {
-            return false;
-        }
-    }
-    return true;
+// Whether `text` ends at `at` or goes on there with a byte that owns its unit.
+bool EndsOrOwnsUnit(std::string_view text, std::size_t at) noexcept {
+    return at == text.size() || kOwnUnit.owns[static_cast<unsigned char>(text[at])];
 }
 
 // The length of the bytes both texts begin with.
@@ -134,9 +130,10 @@ bool CollateEqual(std::string_view left, std::string_view right) noexcept {
     if (CurrentCollation() == Collation::kBinary) {
         return false;
     }
-    // Past the bytes they share, texts of bytes that own their units differ
-    // in their units as they do in their bytes.
-    if (OwnUnitsOnly(left.substr(same)) && OwnUnitsOnly(right.substr(same))) {
+    // Past the bytes they share, a text that ends has no unit more and one
+    // that goes on with a byte owning its unit has that unit next: where
+    // both do so, their next units differ.
+    if (EndsOrOwnsUnit(left, same) && EndsOrOwnsUnit(right, same)) {
         return false;
     }
     return CollateStringSort(left, right) == 0;

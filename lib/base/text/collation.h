@@ -27,8 +27,9 @@ Collation CurrentCollation() noexcept;
 int Collate(std::string_view left, std::string_view right) noexcept;
 
 // Whether Collate(left, right) is 0, decided by the bytes alone where they
-// suffice: texts that differ only in bytes each of one sort unit that no
-// other byte has are unequal in both collations.
+// suffice: texts whose first different byte (or end) is on both sides a
+// byte of one sort unit that no other byte has are unequal in both
+// collations.
 bool CollateEqual(std::string_view left, std::string_view right) noexcept;
 
 // The two collations themselves, whatever the current one is.

@@ -132,15 +132,15 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
     return ks::text::Collate(left, right);
 }
 
-// Texts holding a NUL compare bytewise, so they are equal only as the same
-// bytes.
+// Texts unequal in the collation are unequal bytewise too; texts holding a
+// NUL compare bytewise, so they are equal only as the same bytes.
 bool DBCStrEqualS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
     std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
     std::string_view right = Text(Right, TrimmedLength(Right, cRight));
-    if (HoldsNul(left) || HoldsNul(right)) {
-        return left == right;
+    if (!ks::text::CollateEqual(left, right)) {
+        return false;
     }
-    return ks::text::CollateEqual(left, right);
+    return left == right || (!HoldsNul(left) && !HoldsNul(right));
 }
 
 int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
