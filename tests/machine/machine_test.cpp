@@ -404,9 +404,9 @@ TEST_F(ExecTest, DataCellsMemoryPopAndCall) {
 }
 
 // A chain of blocks, each pushing its depth, calling the next and pushing
-// its depth again after the call: every depth of chain, within and beyond
-// the calls the loop runs itself, leaves the same cells; a call outside the
-// code or an operator failing at the chain's end stops the whole run there.
+// its depth again after the call: every depth of chain leaves its cells in
+// that order; a call outside the code or an operator failing at the chain's
+// end stops the whole run there.
 TEST_F(ExecTest, CallsInChainsReturnWhereTheyWereMade) {
     enum class End { kStop, kOutside, kFailure };
     for (int depth : {1, 2, 15, 16, 17, 40}) {

@@ -47,8 +47,6 @@ bool PushMemory(DBCHANDLE q, RUNUNIT& unit, std::intptr_t offset, std::intptr_t 
     return true;
 }
 
-DBCRETURN Run(DBCHANDLE q, RUNUNIT& unit, DBCLEN position);
-
 // The code position `target` as an instruction pointer, or null when it lies
 // outside the code.
 const DBCEXECINTPTR* JumpTarget(const RUNUNIT& unit, std::intptr_t target) {
@@ -131,10 +129,6 @@ bool RunLogic(RUNUNIT& unit, DBCEXECPROC proc) {
     return ks::dbc::MsgCode(q);
 }
 
-// Calls that the execute loop runs itself, each block's Stop going back to
-// the instruction after its Call; deeper calls run in a loop of their own.
-constexpr int kCallsInLoop = 16;
-
 // Runs from the instruction pointer to a Stop cell (the padding behind the
 // code holds some) or an error; the queue's code. The instruction pointer
 // stays in a local, so that it lives in a register, and each instruction
@@ -143,19 +137,12 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
     const DBCEXECINTPTR* ip = unit.instrptr;
     DBCEXECINTPTR a;
     DBCEXECINTPTR b;
-    const DBCEXECINTPTR* returns[kCallsInLoop];
-    int calls = 0;
     for (;;) {
         // Only the code holds other cells than Stop, so the operands of an
         // instruction lie inside the code or its padding.
         const std::intptr_t op = ip->i;
         if (op == kOpStop) {
-            if (calls == 0) {
-                return ks::dbc::MsgCode(q);
-            }
-            ip = returns[--calls];
-            unit.instrptr = ip;
-            continue;
+            return ks::dbc::MsgCode(q);
         }
         const DBCEXECINTPTR operand = ip[1];
         switch (op) {
@@ -220,28 +207,27 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
                 std::memcpy(unit.data + operand.i, &a, sizeof a);
                 ip += 2;
                 continue;
-            case kOpCall:
-                unit.instrptr = ip + 2;
-                if (calls < kCallsInLoop) {
-                    // As Run begins a block: a fault already met ends the
-                    // run, a target outside the code is refused.
-                    if (ks::dbc::MsgCode(q) < 0) {
-                        return ks::dbc::MsgCode(q);
-                    }
-                    const DBCEXECINTPTR* target = JumpTarget(unit, operand.i);
-                    if (target == nullptr) {
-                        return Fault(q);
-                    }
-                    returns[calls++] = ip + 2;
-                    ip = target;
-                    unit.instrptr = ip;
-                    continue;
+            case kOpCall: {
+                // The block runs as Run would run it, without checking the
+                // references again, which the run checked as it began: a
+                // fault already met ends the run, a target outside the code
+                // is refused.
+                if (ks::dbc::MsgCode(q) < 0) {
+                    return ks::dbc::MsgCode(q);
                 }
-                if (Run(q, unit, static_cast<DBCLEN>(operand.i)) < 0) {
+                const DBCEXECINTPTR* target = JumpTarget(unit, operand.i);
+                if (target == nullptr) {
+                    return Fault(q);
+                }
+                unit.instrptr = target;
+                const DBCRETURN called = Loop(q, unit);
+                unit.instrptr = ip + 2;
+                if (called < 0) {
                     return ks::dbc::MsgCode(q);
                 }
                 ip += 2;
                 continue;
+            }
             case kOpJump:
                 ip = JumpTarget(unit, operand.i);
                 if (ip == nullptr) {
