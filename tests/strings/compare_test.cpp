@@ -102,13 +102,13 @@ TEST(StrEqual, AgreesWithTheOrder) {
     const CompareCase cases[] = {
         {"A", DBC_NTS, "A   ", DBC_NTS, 0},
         {"A\0\0"s, 3, "A ", 2, 0},
-        {"A\0B"s, 3, "AB", 2, 1},            // a NUL inside compares bytewise
+        {"A\0B"s, 3, "AB", 2, 1},  // a NUL inside compares bytewise
         {"A\0B"s, 3, "A\0B \0"s, 6, 0},
         {"A\xad", DBC_NTS, "A", DBC_NTS, 0},  // the soft hyphen weighs nothing
         {"\xc6", DBC_NTS, "AE", DBC_NTS, 0},  // a ligature is its letters
         {"\xc6", DBC_NTS, "A", DBC_NTS, 1},
-        {"^", DBC_NTS, "\x88", DBC_NTS, 0},   // two bytes of one unit
-        {"\xc4", DBC_NTS, "A", DBC_NTS, 1},   // an accent differs
+        {"^", DBC_NTS, "\x88", DBC_NTS, 0},  // two bytes of one unit
+        {"\xc4", DBC_NTS, "A", DBC_NTS, 1},  // an accent differs
         {"a", DBC_NTS, "A", DBC_NTS, -1},
         {"B", DBC_NTS, "A", DBC_NTS, 1},
         {"", DBC_NTS, "  \0"s, 3, 0},

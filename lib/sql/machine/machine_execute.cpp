@@ -66,6 +66,13 @@ bool BeginsComparison(const DBCEXECINTPTR* ip) {
            ip[6].i == kOpCallExternal && ip[7].proc == &DMExecuteComparisonS;
 }
 
+// Whether the block at `ip` is a comparison and its Stop alone, as each
+// term of a WHERE is: the Stop cell lies inside the code or its padding,
+// the comparison's last cell being code.
+bool IsComparisonBlock(const DBCEXECINTPTR* ip) {
+    return (ip->i == kOpPush || ip->i == kOpPushData) && BeginsComparison(ip) && ip[8].i == kOpStop;
+}
+
 // The cell a Push or PushData instruction would push; false for data outside
 // the area.
 bool PushedCell(const RUNUNIT& unit, const DBCEXECINTPTR* ip, DBCEXECINTPTR& cell) {
@@ -90,10 +97,9 @@ bool RunComparison(DBCHANDLE q, RUNUNIT& unit, const DBCEXECINTPTR* ip) {
         return false;
     }
     unit.instrptr = ip + 8;
-    const DBCBOOL truth =
-        ks::sql::ComparisonPredicate(q, static_cast<int>(ip[5].i),
-                                     static_cast<const DBCVALUE*>(left.p),
-                                     static_cast<const DBCVALUE*>(right.p));
+    const DBCBOOL truth = ks::sql::ComparisonPredicate(q, static_cast<int>(ip[5].i),
+                                                       static_cast<const DBCVALUE*>(left.p),
+                                                       static_cast<const DBCVALUE*>(right.p));
     return Push(q, &unit, ks::sql::machine::IntCell(truth));
 }
 
@@ -211,13 +217,25 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
                 // The block runs as Run would run it, without checking the
                 // references again, which the run checked as it began: a
                 // fault already met ends the run, a target outside the code
-                // is refused.
+                // is refused. A block of one comparison, a WHERE term, runs
+                // in place.
                 if (ks::dbc::MsgCode(q) < 0) {
                     return ks::dbc::MsgCode(q);
                 }
                 const DBCEXECINTPTR* target = JumpTarget(unit, operand.i);
                 if (target == nullptr) {
                     return Fault(q);
+                }
+                if (IsComparisonBlock(target)) {
+                    if (!RunComparison(q, unit, target)) {
+                        return Fault(q);
+                    }
+                    unit.instrptr = ip + 2;
+                    if (ks::dbc::MsgCode(q) < 0) {
+                        return ks::dbc::MsgCode(q);
+                    }
+                    ip += 2;
+                    continue;
                 }
                 unit.instrptr = target;
                 const DBCRETURN called = Loop(q, unit);
