@@ -473,6 +473,30 @@ TEST_F(ExecTest, CallsInChainsReturnWhereTheyWereMade) {
     }
 }
 
+// A called block that goes on after its comparison runs whole: its cells
+// follow the comparison's truth.
+TEST_F(ExecTest, ACalledComparisonWithMoreBehindItRunsWhole) {
+    DBCVALUE one = Int(1);
+    Program p(queue_);
+    DBCLEN call = p.Raw(kOpCall);
+    p.Raw(0);
+    p.PushInt(8);
+    p.Stop();
+    p.Patch(call, p.here());
+    p.PushPointer(&one);
+    p.PushPointer(&one);
+    p.PushInt(1);
+    p.Call(DMExecuteComparisonS);
+    p.PushInt(7);
+    p.Stop();
+    EXPECT_EQ(p.Run(0), DBC_SUCCESS);
+    ASSERT_EQ(p.unit()->stackptr, 3);
+    EXPECT_EQ(p.unit()->stack[0].i, DBC_BOOL_TRUE);
+    EXPECT_EQ(p.unit()->stack[1].i, 7);
+    EXPECT_EQ(p.unit()->stack[2].i, 8);
+    EXPECT_EQ(States(), "");
+}
+
 TEST_F(ExecTest, TwoLiveExecutionsKeepTheirOwnReferences) {
     Program p(queue_);
     DBCLEN push = p.PushInt(0);
