@@ -262,7 +262,7 @@ DBCRETURN FinishFetch(DBCHANDLE queue, TABLEDATA& t, DBCRETURN rc, PDBCVALUE row
         MakeCurrent(queue, t, rowset);
     }
     t.state = 1;
-    return DBCGetMsgCodeS(queue);
+    return ks::dbc::MsgCode(queue);
 }
 
 // The fields DSFetchNextPassingS compares, with their null indicators.
@@ -364,7 +364,7 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         }
     } else if (fOrientation == DS_FETCH_NEXT) {
         ReadNext(hMsgQueue, t);
-        rc = DBCGetMsgCodeS(hMsgQueue);
+        rc = ks::dbc::MsgCode(hMsgQueue);
     } else {
         DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
         rc = DBCGetMsgCodeS(hMsgQueue);

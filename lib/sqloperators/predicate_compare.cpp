@@ -46,12 +46,26 @@ int ComparedOrder(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& rig
     return DBCCompareS(hMsgQueue, &left, &right);
 }
 
+// Whether the two values are equal as ComparedOrder has them, values that
+// cannot be compared included: two texts without being ordered.
+bool ComparedEqual(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& right) {
+    if (left.type == DBC_VALUE_CHAR && right.type == DBC_VALUE_CHAR) {
+        return DBCStrEqualS(left.data.string.data, left.data.string.length, right.data.string.data,
+                            right.data.string.length);
+    }
+    const int c = ComparedOrder(hMsgQueue, left, right);
+    return c != -1 && c != 1;
+}
+
 }  // namespace
 
 DBCBOOL ComparisonPredicate(DBCHANDLE hMsgQueue, int op, const DBCVALUE* left,
                             const DBCVALUE* right) {
     if (Undefined(left) || Undefined(right)) {
         return DBC_BOOL_UNKNOWN;
+    }
+    if (op == kCompareEqual || op == kCompareNotEqual) {
+        return Truth(ComparedEqual(hMsgQueue, *left, *right) == (op == kCompareEqual));
     }
     const int c = ComparedOrder(hMsgQueue, *left, *right);
     if (c == -1) {

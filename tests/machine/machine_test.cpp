@@ -1,6 +1,7 @@
 // The exec object, run units and the execute loop.
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cstring>
 
 #include "lib/sql/machine/native.h"
@@ -209,9 +210,10 @@ void PlaceOperand(Program& p, const Operand& o) {
 
 // Two values pushed, the operator pushed and DMExecuteComparisonS called, as
 // compiled conditions do, answer as the operator does when it is reached
-// through a Call of its own (which the loop cannot take in at once): for
-// every pair of values at the edges of their types, every operator and
-// every way of pushing the values, with the same messages.
+// through a Call of its own (which the loop cannot take in at once), and so
+// does a Call of such a block (which the loop runs in place): for every pair
+// of values at the edges of their types, every operator and every way of
+// pushing the values, with the same messages.
 TEST_F(ExecTest, AComparisonOfPushedValuesAnswersAsItsOperatorDoes) {
     const std::vector<DBCVALUE> values = EdgeValues();
     const bool forms[][2] = {{true, false}, {false, true}, {true, true}, {false, false}};
@@ -222,7 +224,8 @@ TEST_F(ExecTest, AComparisonOfPushedValuesAnswersAsItsOperatorDoes) {
                 Program p(queue_);
                 Operand l = AddOperand(p, left, form[0]);
                 Operand r = AddOperand(p, right, form[1]);
-                std::vector<std::pair<DBCLEN, DBCLEN>> blocks;  // in one go, through a Call
+                // In one go, through a Call, and the first by a Call.
+                std::vector<std::array<DBCLEN, 3>> blocks;
                 for (int op = 1; op <= 6; ++op) {
                     DBCLEN whole = p.here();
                     PushOperand(p, l);
@@ -230,6 +233,11 @@ TEST_F(ExecTest, AComparisonOfPushedValuesAnswersAsItsOperatorDoes) {
                     p.PushInt(op);
                     p.Call(DMExecuteComparisonS);
                     p.Stop();
+                    DBCLEN caller = p.here();
+                    DBCLEN call_whole = p.Raw(kOpCall);
+                    p.Raw(0);
+                    p.Stop();
+                    p.Patch(call_whole, whole);
                     DBCLEN called = p.here();
                     PushOperand(p, l);
                     PushOperand(p, r);
@@ -240,12 +248,12 @@ TEST_F(ExecTest, AComparisonOfPushedValuesAnswersAsItsOperatorDoes) {
                     p.PushInt(op);
                     p.Call(DMExecuteComparisonS);
                     p.Stop();
-                    blocks.emplace_back(whole, called);
+                    blocks.push_back({whole, called, caller});
                 }
                 PlaceOperand(p, l);
                 PlaceOperand(p, r);
                 int op = 0;
-                for (const auto& [whole, called] : blocks) {
+                for (const auto& [whole, called, caller] : blocks) {
                     ++op;
                     const DBCRETURN whole_code = p.Run(whole);
                     const std::intptr_t whole_truth = p.unit()->stack.front().i;
@@ -257,6 +265,11 @@ TEST_F(ExecTest, AComparisonOfPushedValuesAnswersAsItsOperatorDoes) {
                     const std::intptr_t called_depth = p.unit()->stackptr;
                     const std::string called_states = States();
                     p.unit()->stackptr = 0;
+                    const DBCRETURN caller_code = p.Run(caller);
+                    const std::intptr_t caller_truth = p.unit()->stack.front().i;
+                    const std::intptr_t caller_depth = p.unit()->stackptr;
+                    const std::string caller_states = States();
+                    p.unit()->stackptr = 0;
                     SCOPED_TRACE(testing::Message()
                                  << Describe(left) << (form[0] ? " (data)" : "") << " op " << op
                                  << " " << Describe(right) << (form[1] ? " (data)" : ""));
@@ -265,6 +278,10 @@ TEST_F(ExecTest, AComparisonOfPushedValuesAnswersAsItsOperatorDoes) {
                     EXPECT_EQ(called_depth, 1);
                     EXPECT_EQ(whole_truth, called_truth);
                     EXPECT_EQ(whole_states, called_states);
+                    EXPECT_EQ(whole_code, caller_code);
+                    EXPECT_EQ(caller_depth, 1);
+                    EXPECT_EQ(whole_truth, caller_truth);
+                    EXPECT_EQ(whole_states, caller_states);
                     ++compared;
                 }
             }
@@ -293,14 +310,22 @@ TEST_F(ExecTest, AComparisonThatFailsStopsItsBlockAndOneCutShortIsPushes) {
         ASSERT_EQ(p.unit()->stackptr, 1);
         EXPECT_EQ(p.unit()->stack[0].i, DBC_BOOL_TRUE);  // a mismatch counts as equal
     }
-    {
+    for (bool by_call : {false, true}) {
         Program p(queue_);
+        DBCLEN call = by_call ? p.Raw(kOpCall) : 0;
+        if (by_call) {
+            p.Raw(0);
+            p.PushInt(7);  // not reached
+            p.Stop();
+            p.Patch(call, p.here());
+        }
         p.PushPointer(&one);
         SQLGeneratePushDataS(queue_, p.exec(), 4096);  // beyond the data area
         p.PushInt(1);
         p.Call(DMExecuteComparisonS);
         p.Stop();
         EXPECT_EQ(p.Run(0), DBC_ERROR);
+        EXPECT_EQ(p.unit()->stackptr, 0);
         std::vector<QueueRecord> records = Records();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_THAT(records[0].text, EndsWith("Instruction pointer outside code segment limits"));
@@ -401,6 +426,75 @@ TEST_F(ExecTest, DataCellsMemoryPopAndCall) {
     EXPECT_EQ(unit->stackptr, 3);
     // The exec object's own code is untouched.
     EXPECT_EQ(p.exec()->code[static_cast<std::size_t>(pop + 1)].i, 0);
+}
+
+// A chain of blocks, each pushing its depth, calling the next and pushing
+// its depth again after the call: every depth of chain leaves its cells in
+// that order; a call outside the code or an operator failing at the chain's
+// end stops the whole run there.
+TEST_F(ExecTest, CallsInChainsReturnWhereTheyWereMade) {
+    enum class End { kStop, kOutside, kFailure };
+    for (int depth : {1, 2, 15, 16, 17, 40}) {
+        for (End end : {End::kStop, End::kOutside, End::kFailure}) {
+            SCOPED_TRACE(testing::Message() << depth << " calls, end " << static_cast<int>(end));
+            Program p(queue_);
+            for (int block = 0; block < depth; ++block) {
+                p.PushInt(block);
+                DBCLEN call = p.Raw(kOpCall);
+                p.Raw(0);
+                p.PushInt(100 + block);
+                p.Stop();
+                p.Patch(call, block + 1 < depth || end != End::kOutside ? p.here() : 100000);
+            }
+            if (end == End::kFailure) {
+                p.Call(FailingOperator);
+            }
+            p.PushInt(depth);
+            p.Stop();
+            const DBCRETURN code = p.Run(0);
+            std::vector<std::intptr_t> cells;
+            for (DBCLEN i = 0; i < p.unit()->stackptr; ++i) {
+                cells.push_back(p.unit()->stack[static_cast<std::size_t>(i)].i);
+            }
+            std::vector<std::intptr_t> expected;
+            for (int block = 0; block < depth; ++block) {
+                expected.push_back(block);
+            }
+            if (end == End::kStop) {
+                expected.push_back(depth);
+                for (int block = depth - 1; block >= 0; --block) {
+                    expected.push_back(100 + block);
+                }
+            }
+            EXPECT_EQ(code, end == End::kStop ? DBC_SUCCESS : DBC_ERROR);
+            EXPECT_EQ(cells, expected);
+            EXPECT_EQ(States(), end == End::kStop ? "" : "HY000");
+        }
+    }
+}
+
+// A called block that goes on after its comparison runs whole: its cells
+// follow the comparison's truth.
+TEST_F(ExecTest, ACalledComparisonWithMoreBehindItRunsWhole) {
+    DBCVALUE one = Int(1);
+    Program p(queue_);
+    DBCLEN call = p.Raw(kOpCall);
+    p.Raw(0);
+    p.PushInt(8);
+    p.Stop();
+    p.Patch(call, p.here());
+    p.PushPointer(&one);
+    p.PushPointer(&one);
+    p.PushInt(1);
+    p.Call(DMExecuteComparisonS);
+    p.PushInt(7);
+    p.Stop();
+    EXPECT_EQ(p.Run(0), DBC_SUCCESS);
+    ASSERT_EQ(p.unit()->stackptr, 3);
+    EXPECT_EQ(p.unit()->stack[0].i, DBC_BOOL_TRUE);
+    EXPECT_EQ(p.unit()->stack[1].i, 7);
+    EXPECT_EQ(p.unit()->stack[2].i, 8);
+    EXPECT_EQ(States(), "");
 }
 
 TEST_F(ExecTest, TwoLiveExecutionsKeepTheirOwnReferences) {

@@ -75,6 +75,19 @@ TEST_F(PredicateTest, ComparisonsAnswerEveryOperatorForEveryPairOfOperands) {
         {Chars("a"), Chars("A"), "FTTTFF", ""},
         {Chars("AB"), Chars("A"), "FTFFTT", ""},
         {Chars("   "), Chars(nullptr, 0), "TFFTFT", ""},
+        // Bytes above 127 by their sort units: a ligature is its letters, an
+        // accent sorts after the bare letter, the soft hyphen weighs nothing,
+        // two bytes of one unit are equal; low-values at the end are padding,
+        // inside they make the texts compare bytewise.
+        {Chars("\xc6"), Chars("AE"), "TFFTFT", ""},
+        {Chars("\xc6"), Chars("A"), "FTFFTT", ""},
+        {Chars("\xc4"), Chars("A"), "FTFFTT", ""},
+        {Chars("\xc4"), Chars("B"), "FTTTFF", ""},
+        {Chars("A\xad"), Chars("A "), "TFFTFT", ""},
+        {Chars("^"), Chars("\x88"), "TFFTFT", ""},
+        {Chars("\xe9"), Chars("\xc9"), "FTTTFF", ""},
+        {Chars("A\0\0", 3), Chars("A"), "TFFTFT", ""},
+        {Chars("A\0B", 3), Chars("AB"), "FTTTFF", ""},
         // Values that cannot be compared: an error, counted as equal.
         {Int(1), Chars("1"), "TFFTFT", "HY000"},
     };

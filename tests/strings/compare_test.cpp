@@ -95,6 +95,42 @@ TEST(StrCmp, TextsWithANulInsideCompareBytewise) {
     }
 }
 
+// Equality answers as the order does, in both collations: padding of blanks
+// and low-values, NULs inside, bytes above 127 that weigh like others or
+// nothing, ligatures.
+TEST(StrEqual, AgreesWithTheOrder) {
+    const CompareCase cases[] = {
+        {"A", DBC_NTS, "A   ", DBC_NTS, 0},
+        {"A\0\0"s, 3, "A ", 2, 0},
+        {"A\0B"s, 3, "AB", 2, 1},  // a NUL inside compares bytewise
+        {"A\0B"s, 3, "A\0B \0"s, 6, 0},
+        {"A\xad", DBC_NTS, "A", DBC_NTS, 0},  // the soft hyphen weighs nothing
+        {"\xc6", DBC_NTS, "AE", DBC_NTS, 0},  // a ligature is its letters
+        {"\xc6", DBC_NTS, "A", DBC_NTS, 1},
+        {"^", DBC_NTS, "\x88", DBC_NTS, 0},  // two bytes of one unit
+        {"\xc4", DBC_NTS, "A", DBC_NTS, 1},  // an accent differs
+        {"a", DBC_NTS, "A", DBC_NTS, -1},
+        {"B", DBC_NTS, "A", DBC_NTS, 1},
+        {"", DBC_NTS, "  \0"s, 3, 0},
+        {"", 0, "A", DBC_NTS, -1},  // no text at all
+        {"AB", 1, "A", DBC_NTS, 0},
+    };
+    for (const auto collation : {ks::text::Collation::kStringSort, ks::text::Collation::kBinary}) {
+        ks::text::SetCollation(collation);
+        for (const CompareCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "'" << c.left << "' '" << c.right << "'");
+            const char* left = c.left_length == 0 ? nullptr : c.left.data();
+            const bool equal = DBCStrCmpS(left, c.left_length, c.right.data(), c.right_length) == 0;
+            if (collation == ks::text::Collation::kStringSort) {
+                EXPECT_EQ(equal, c.expected == 0);
+            }
+            EXPECT_EQ(DBCStrEqualS(left, c.left_length, c.right.data(), c.right_length), equal);
+            EXPECT_EQ(DBCStrEqualS(c.right.data(), c.right_length, left, c.left_length), equal);
+        }
+    }
+    ks::text::SetCollation(ks::text::Collation::kStringSort);
+}
+
 TEST(BinCmp, UnsignedBytesWithTrailingZerosIgnored) {
     struct Case {
         std::string left;

@@ -108,6 +108,48 @@ TEST(StringSort, FollowsTheLevelsOfWindowsStringSort) {
     }
 }
 
+// CollateEqual answers as Collate does: for every text of up to one byte
+// against every text of up to two (ligatures against the letters they stand
+// for, bytes that weigh nothing, accents above 127), and for every pair of
+// the corpus; bytewise too.
+TEST(Collation, EqualityAgreesWithTheOrder) {
+    std::vector<std::string> texts{""};
+    for (int first = 0; first < 256; ++first) {
+        texts.emplace_back(1, static_cast<char>(first));
+    }
+    const std::size_t short_texts = texts.size();
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            texts.push_back({static_cast<char>(first), static_cast<char>(second)});
+        }
+    }
+    for (const auto collation : {ks::text::Collation::kStringSort, ks::text::Collation::kBinary}) {
+        ks::text::SetCollation(collation);
+        int failures = 0;
+        auto check = [&failures](std::string_view left, std::string_view right) {
+            if (ks::text::CollateEqual(left, right) != (ks::text::Collate(left, right) == 0) &&
+                ++failures <= 20) {
+                ADD_FAILURE() << CLiteral(left) << " vs " << CLiteral(right);
+            }
+        };
+        // Bytewise, the short texts against each other are enough.
+        const std::size_t others =
+            collation == ks::text::Collation::kBinary ? short_texts : texts.size();
+        for (std::size_t i = 0; i < short_texts; ++i) {
+            for (std::size_t j = 0; j < others; ++j) {
+                check(texts[i], texts[j]);
+            }
+        }
+        for (const auto& left : kExpectedOrder) {
+            for (const auto& right : kExpectedOrder) {
+                check(left.text(), right.text());
+            }
+        }
+        EXPECT_EQ(failures, 0);
+    }
+    ks::text::SetCollation(ks::text::Collation::kStringSort);
+}
+
 TEST(BinaryCollation, OrdersByUnsignedBytes) {
     const CollationCase cases[] = {
         {"a", "B", 1},   {"B", "a", -1},      {"\xe0", "b", 1},    {"ab", "abc", -1}, {"", "", 0},

@@ -57,6 +57,50 @@ class UnitCursor {
     const SortUnit* pending_ = nullptr;
 };
 
+// Whether byte `b` is one sort unit that no other byte of one unit shares:
+// a text going on with such a byte goes on with a unit no other byte begins
+// with.
+constexpr bool OwnsItsUnit(int b) {
+    const SortUnit* units = kWeights[b];
+    if (units[0].primary == 0 || units[1].primary != 0) {
+        return false;
+    }
+    for (int other = 0; other < 256; ++other) {
+        const SortUnit& unit = kWeights[other][0];
+        if (other != b && kWeights[other][1].primary == 0 && unit.primary == units[0].primary &&
+            unit.diacritic == units[0].diacritic && unit.case_weight == units[0].case_weight) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct OwnUnitTable {
+    bool owns[256] = {};
+    constexpr OwnUnitTable() {
+        for (int b = 0; b < 256; ++b) {
+            owns[b] = OwnsItsUnit(b);
+        }
+    }
+};
+
+constexpr OwnUnitTable kOwnUnit;
+
+// Whether `text` ends at `at` or goes on there with a byte that owns its unit.
+bool EndsOrOwnsUnit(std::string_view text, std::size_t at) noexcept {
+    return at == text.size() || kOwnUnit.owns[static_cast<unsigned char>(text[at])];
+}
+
+// The length of the bytes both texts begin with.
+std::size_t SharedPrefix(std::string_view left, std::string_view right) noexcept {
+    const std::size_t shorter = std::min(left.size(), right.size());
+    std::size_t same = 0;
+    while (same < shorter && left[same] == right[same]) {
+        ++same;
+    }
+    return same;
+}
+
 int Sign(int value) noexcept {
     return (value > 0) - (value < 0);
 }
@@ -78,6 +122,23 @@ int Collate(std::string_view left, std::string_view right) noexcept {
                                                     : CollateStringSort(left, right);
 }
 
+bool CollateEqual(std::string_view left, std::string_view right) noexcept {
+    const std::size_t same = SharedPrefix(left, right);
+    if (same == left.size() && same == right.size()) {
+        return true;
+    }
+    if (CurrentCollation() == Collation::kBinary) {
+        return false;
+    }
+    // Past the bytes they share, a text that ends has no unit more and one
+    // that goes on with a byte owning its unit has that unit next: where
+    // both do so, their next units differ.
+    if (EndsOrOwnsUnit(left, same) && EndsOrOwnsUnit(right, same)) {
+        return false;
+    }
+    return CollateStringSort(left, right) == 0;
+}
+
 // The levels are compared one after the other: all primary weights first,
 // then, when the letters are the same, the first difference in accents,
 // then the first difference in case. One pass over both strings finds all
@@ -86,11 +147,7 @@ int Collate(std::string_view left, std::string_view right) noexcept {
 int CollateStringSort(std::string_view left, std::string_view right) noexcept {
     // A run of the same bytes at the start gives both strings the same units
     // there, which decide nothing.
-    const std::size_t shorter = std::min(left.size(), right.size());
-    std::size_t same = 0;
-    while (same < shorter && left[same] == right[same]) {
-        ++same;
-    }
+    const std::size_t same = SharedPrefix(left, right);
     left.remove_prefix(same);
     right.remove_prefix(same);
     UnitCursor lefts(left);

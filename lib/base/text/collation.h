@@ -26,6 +26,12 @@ Collation CurrentCollation() noexcept;
 // current collation. Any bytes are accepted; nothing is trimmed.
 int Collate(std::string_view left, std::string_view right) noexcept;
 
+// Whether Collate(left, right) is 0, decided by the bytes alone where they
+// suffice: texts whose first different byte (or end) is on both sides a
+// byte of one sort unit that no other byte has are unequal in both
+// collations.
+bool CollateEqual(std::string_view left, std::string_view right) noexcept;
+
 // The two collations themselves, whatever the current one is.
 int CollateStringSort(std::string_view left, std::string_view right) noexcept;
 int CollateBinary(std::string_view left, std::string_view right) noexcept;

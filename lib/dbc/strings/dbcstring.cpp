@@ -132,6 +132,17 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
     return ks::text::Collate(left, right);
 }
 
+// Texts unequal in the collation are unequal bytewise too; texts holding a
+// NUL compare bytewise, so they are equal only as the same bytes.
+bool DBCStrEqualS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
+    std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
+    std::string_view right = Text(Right, TrimmedLength(Right, cRight));
+    if (!ks::text::CollateEqual(left, right)) {
+        return false;
+    }
+    return left == right || (!HoldsNul(left) && !HoldsNul(right));
+}
+
 int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
     std::string_view left = Text(Left, DBCStrLenS(Left, cLeft));
     std::string_view right = Text(Right, DBCStrLenS(Right, cRight));

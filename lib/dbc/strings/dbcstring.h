@@ -49,7 +49,9 @@ inline KSTCHAR_T* DBCStrStrS(KSTCHAR_T* String, DBCLEN cString, const KSTCHAR_T*
 // blanks and NULs never make two strings differ. Texts holding a NUL before
 // their end compare bytewise.
 int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
-// The same for texts without NULs: collation order, trailing blanks ignored.
+// Whether DBCStrCmpS gives 0, without ordering texts that are not equal.
+bool DBCStrEqualS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
+// DBCStrCmpS for texts without NULs: collation order, trailing blanks ignored.
 int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
 // Unsigned bytes, trailing zero bytes ignored; a shorter prefix is less.
 int DBCBinCmpS(const KSBYTE_T* Left, DBCLEN cbLeft, const KSBYTE_T* Right, DBCLEN cbRight);

@@ -171,6 +171,19 @@ DBCRETURN DBCRunUnitResolveReferenceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, con
 DBCRETURN DBCExecCallS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCLEN Position);
 // The address of the data area at `Offset`; null beyond the data size.
 void* DBCGetDataAddressS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, DBCLEN Offset);
+
+namespace ks::sql::machine {
+
+// DBCGetDataAddressS for hot paths, without a call.
+inline void* DataAddress(PRUNUNIT unit, DBCLEN offset) {
+    if (unit == nullptr || offset < 0 || offset > unit->datasize) {
+        return nullptr;
+    }
+    return unit->data + offset;
+}
+
+}  // namespace ks::sql::machine
+
 KSHEAP DBCRunUnitGetHeapS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit);
 // A block of the run unit's heap, freed with the run unit.
 void* DBCRunUnitAllocS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, KSSIZE_T Size);

@@ -47,8 +47,6 @@ bool PushMemory(DBCHANDLE q, RUNUNIT& unit, std::intptr_t offset, std::intptr_t 
     return true;
 }
 
-DBCRETURN Run(DBCHANDLE q, RUNUNIT& unit, DBCLEN position);
-
 // The code position `target` as an instruction pointer, or null when it lies
 // outside the code.
 const DBCEXECINTPTR* JumpTarget(const RUNUNIT& unit, std::intptr_t target) {
@@ -66,6 +64,13 @@ const DBCEXECINTPTR* JumpTarget(const RUNUNIT& unit, std::intptr_t target) {
 bool BeginsComparison(const DBCEXECINTPTR* ip) {
     return (ip[2].i == kOpPush || ip[2].i == kOpPushData) && ip[4].i == kOpPush &&
            ip[6].i == kOpCallExternal && ip[7].proc == &DMExecuteComparisonS;
+}
+
+// Whether the block at `ip` is a comparison and its Stop alone, as each
+// term of a WHERE is: the Stop cell lies inside the code or its padding,
+// the comparison's last cell being code.
+bool IsComparisonBlock(const DBCEXECINTPTR* ip) {
+    return (ip->i == kOpPush || ip->i == kOpPushData) && BeginsComparison(ip) && ip[8].i == kOpStop;
 }
 
 // The cell a Push or PushData instruction would push; false for data outside
@@ -92,10 +97,9 @@ bool RunComparison(DBCHANDLE q, RUNUNIT& unit, const DBCEXECINTPTR* ip) {
         return false;
     }
     unit.instrptr = ip + 8;
-    const DBCBOOL truth =
-        ks::sql::ComparisonPredicate(q, static_cast<int>(ip[5].i),
-                                     static_cast<const DBCVALUE*>(left.p),
-                                     static_cast<const DBCVALUE*>(right.p));
+    const DBCBOOL truth = ks::sql::ComparisonPredicate(q, static_cast<int>(ip[5].i),
+                                                       static_cast<const DBCVALUE*>(left.p),
+                                                       static_cast<const DBCVALUE*>(right.p));
     return Push(q, &unit, ks::sql::machine::IntCell(truth));
 }
 
@@ -209,13 +213,39 @@ DBCRETURN Loop(DBCHANDLE q, RUNUNIT& unit) {
                 std::memcpy(unit.data + operand.i, &a, sizeof a);
                 ip += 2;
                 continue;
-            case kOpCall:
+            case kOpCall: {
+                // The block runs as Run would run it, without checking the
+                // references again, which the run checked as it began: a
+                // fault already met ends the run, a target outside the code
+                // is refused. A block of one comparison, a WHERE term, runs
+                // in place.
+                if (ks::dbc::MsgCode(q) < 0) {
+                    return ks::dbc::MsgCode(q);
+                }
+                const DBCEXECINTPTR* target = JumpTarget(unit, operand.i);
+                if (target == nullptr) {
+                    return Fault(q);
+                }
+                if (IsComparisonBlock(target)) {
+                    if (!RunComparison(q, unit, target)) {
+                        return Fault(q);
+                    }
+                    unit.instrptr = ip + 2;
+                    if (ks::dbc::MsgCode(q) < 0) {
+                        return ks::dbc::MsgCode(q);
+                    }
+                    ip += 2;
+                    continue;
+                }
+                unit.instrptr = target;
+                const DBCRETURN called = Loop(q, unit);
                 unit.instrptr = ip + 2;
-                if (Run(q, unit, static_cast<DBCLEN>(operand.i)) < 0) {
+                if (called < 0) {
                     return ks::dbc::MsgCode(q);
                 }
                 ip += 2;
                 continue;
+            }
             case kOpJump:
                 ip = JumpTarget(unit, operand.i);
                 if (ip == nullptr) {

@@ -117,10 +117,7 @@ DBCRETURN DBCRunUnitResolveReferenceS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, con
 }
 
 void* DBCGetDataAddressS(DBCHANDLE /*hMsgQueue*/, PRUNUNIT RunUnit, DBCLEN Offset) {
-    if (RunUnit == nullptr || Offset < 0 || Offset > RunUnit->datasize) {
-        return nullptr;
-    }
-    return RunUnit->data + Offset;
+    return ks::sql::machine::DataAddress(RunUnit, Offset);
 }
 
 KSHEAP DBCRunUnitGetHeapS(DBCHANDLE /*hMsgQueue*/, PRUNUNIT RunUnit) {

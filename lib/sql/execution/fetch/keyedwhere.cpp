@@ -123,7 +123,7 @@ bool PassesCondition(DBCHANDLE queue, PRUNUNIT unit, const RootCondition& condit
             continue;
         }
         passes = EvaluateFilter(queue, unit, term->code) && passes;
-        if (DBCGetMsgCodeS(queue) < 0) {
+        if (ks::dbc::MsgCode(queue) < 0) {
             return false;
         }
     }

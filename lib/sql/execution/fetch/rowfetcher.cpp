@@ -17,14 +17,14 @@ namespace {
 
 const DBCVALUE kNullValue{};
 
-DBCEXECINTPTR* Cell(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
-    return static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, offset));
+DBCEXECINTPTR* Cell(PRUNUNIT unit, DBCLEN offset) {
+    return static_cast<DBCEXECINTPTR*>(ks::sql::machine::DataAddress(unit, offset));
 }
 
 // Reads and writes a run-unit cell; a cell outside the data area reads 0
 // and is an internal error.
 std::intptr_t Get(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
-    DBCEXECINTPTR* cell = Cell(queue, unit, offset);
+    DBCEXECINTPTR* cell = Cell(unit, offset);
     if (cell == nullptr) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Row fetcher state outside the data area");
         return 0;
@@ -33,15 +33,15 @@ std::intptr_t Get(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset) {
 }
 
 void Set(DBCHANDLE queue, PRUNUNIT unit, DBCLEN offset, std::intptr_t value) {
-    if (DBCEXECINTPTR* cell = Cell(queue, unit, offset); cell != nullptr) {
+    if (DBCEXECINTPTR* cell = Cell(unit, offset); cell != nullptr) {
         cell->i = value;
     } else {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Row fetcher state outside the data area");
     }
 }
 
-DBCHANDLE Handle(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base) {
-    DBCEXECINTPTR* cell = Cell(queue, unit, base.handle);
+DBCHANDLE Handle(PRUNUNIT unit, const DMBASETABLE_S& base) {
+    DBCEXECINTPTR* cell = Cell(unit, base.handle);
     return cell != nullptr ? cell->p : nullptr;
 }
 
@@ -221,10 +221,10 @@ class Fetcher {
     }
 
   private:
-    DBCRETURN Code() const { return DBCGetMsgCodeS(queue_); }
+    DBCRETURN Code() const { return ks::dbc::MsgCode(queue_); }
 
     DBCRETURN ReadBase(const DMBASETABLE_S& base, int accesskey, int relation) {
-        DBCHANDLE handle = Handle(queue_, unit_, base);
+        DBCHANDLE handle = Handle(unit_, base);
         if (handle == nullptr) {
             DBCRegisterMsgS(queue_, "HY000", 0, DBC_ERROR,
                             "Table not open: ", base.name != nullptr ? base.name : "");
@@ -705,7 +705,7 @@ class Fetcher {
     void SetNullRow(DMTABLE_S* node) {
         switch (node->type) {
             case DM_TABLE_BASE:
-                DSSetRowS(queue_, Handle(queue_, unit_, node->table.base), 0, 0);
+                DSSetRowS(queue_, Handle(unit_, node->table.base), 0, 0);
                 break;
             case DM_TABLE_JOINED:
                 for (int i = 1; i <= Count(node->table.joined.tablelist); ++i) {
@@ -716,7 +716,7 @@ class Fetcher {
                 if (DMTABLE_S* unit = UnitOf(node)) {
                     SetNullRow(unit);
                 } else {
-                    DSSetRowS(queue_, Handle(queue_, unit_, *node->table.outer.base), 0, 0);
+                    DSSetRowS(queue_, Handle(unit_, *node->table.outer.base), 0, 0);
                 }
                 break;
         }
@@ -751,13 +751,13 @@ DBCRETURN FetchRows(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit, int FetchType, DMQUER
         if (ks::sql::execution::PassesCondition(hMsgQueue, RunUnit, condition)) {
             break;
         }
-        code = DBCGetMsgCodeS(hMsgQueue);
+        code = ks::dbc::MsgCode(hMsgQueue);
         if (code < 0) {
             break;
         }
         code = fetcher.FetchPositioned(root, DM_FETCH_NEXT);
     }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return ks::dbc::MsgCode(hMsgQueue);
 }
 
 }  // namespace
@@ -777,7 +777,7 @@ const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,
         return nullptr;
     }
     if (Column->reference != nullptr) {
-        DBCEXECINTPTR* cell = Cell(hMsgQueue, RunUnit, Column->reference->value);
+        DBCEXECINTPTR* cell = Cell(RunUnit, Column->reference->value);
         return cell != nullptr ? static_cast<const DBCVALUE*>(cell->p) : nullptr;
     }
     return ks::sql::execution::EvaluateValue(hMsgQueue, RunUnit, Column->expression);
@@ -786,7 +786,7 @@ const DBCVALUE* DMGetResultValueS(DBCHANDLE hMsgQueue, PRUNUNIT RunUnit,
 bool ks::sql::execution::EvaluateFilter(DBCHANDLE queue, PRUNUNIT unit, DBCLEN position) {
     bool accepted = false;
     DBCExecConditionS(queue, unit, position, &accepted);
-    return accepted && DBCGetMsgCodeS(queue) >= 0;
+    return accepted && ks::dbc::MsgCode(queue) >= 0;
 }
 
 const DBCVALUE* ks::sql::execution::EvaluateValue(DBCHANDLE queue, PRUNUNIT unit,
