@@ -93,7 +93,7 @@ SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
         plan->data.delete_.tablename = c.Copy(tree->qualifiedname->name);
     } else {
         DMQUERY_S* query = OneTableQuery(c, tree->qualifiedname, tree->where);
-        DMQUERYPLAN_S* rows = QuerySpecification(c, nullptr, query, kModeDelete, nullptr);
+        DMQUERYPLAN_S* rows = RowsToChange(c, query, kModeDelete);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
         plan->data.delete_.query = rows;
         plan->data.delete_.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
@@ -119,7 +119,7 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
         return c.failed() ? nullptr : plan;
     }
     DMQUERY_S* query = OneTableQuery(c, tree->qualifiedname, tree->where);
-    DMQUERYPLAN_S* rows = QuerySpecification(c, nullptr, query, kModeUpdate, nullptr);
+    DMQUERYPLAN_S* rows = RowsToChange(c, query, kModeUpdate);
     DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
     if (rows == nullptr || c.failed()) {
         return nullptr;
