@@ -127,9 +127,12 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
     update.query = rows;
     update.basetable = FirstOf<DMBASETABLE_S>(rows->tablelist);
     update.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
+    // A record rewritten under a new key may move where the reading has not
+    // been yet: every row is read first.
     if (update.basetable != nullptr && update.basetable->table != nullptr &&
         UpdateColumns(c, rows, update.basetable->table, tree, update.setlist)) {
         ReadSequentially(c, update.basetable);
+        update.materialize = 1;
     }
     return c.failed() ? nullptr : plan;
 }
