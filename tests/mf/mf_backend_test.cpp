@@ -293,6 +293,63 @@ TEST_F(MicroFocusBackEnd, EveryComponentOfTheKeysGoesIntoTheKeyBlockAdjacentOnes
     }
 }
 
+// An attribute string's layout is read once and kept: each of more strings
+// than are kept, some alike but for their last characters, gives its own
+// record lengths, organization and keys whenever it comes again.
+TEST_F(MicroFocusBackEnd, EachAttributeStringMetAgainGivesItsOwnLayout) {
+    struct Case {
+        std::string attributes;
+        KSBYTE_T organization;
+        std::uint16_t maxreclength;
+        std::uint16_t minreclength;
+        std::vector<std::uint32_t> key_lengths;
+    };
+    const std::string indexed = "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=";
+    std::vector<Case> cases = {
+        {indexed + "8}}", 2, 30, 30, {8}},
+        {indexed + "9}}", 2, 30, 30, {9}},
+        {indexed + "8},{Unique=No;Offset=8;Length=4}}", 2, 30, 30, {8, 4}},
+        {indexed + "8}};MinRecLen=12", 2, 30, 12, {8}},
+        {"Organization=Sequential;MaxRecLen=10", 1, 10, 10, {}},
+        {"Organization=Sequential;MaxRecLen=100", 1, 100, 100, {}},
+        {"Organization=LineSequential;MaxRecLen=10", 0, 10, 10, {}},
+    };
+    for (std::uint16_t length = 11; length <= 16; ++length) {
+        cases.push_back(
+            {"Organization=Sequential;MaxRecLen=" + std::to_string(length), 1, length, length, {}});
+    }
+    // The first seven twice (all kept at once), then the rest, which push
+    // them out, then every one again.
+    std::vector<std::size_t> order;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < 7; ++i) {
+            order.push_back(i);
+        }
+    }
+    for (std::size_t i = 7; i < cases.size(); ++i) {
+        order.push_back(i);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        order.push_back(i);
+    }
+    for (const std::size_t i : order) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.attributes);
+        DBCHANDLE file = Open("layout.dat", "Mode=Output", c.attributes.c_str());
+        ASSERT_NE(file, nullptr) << Messages();
+        EXPECT_EQ(File(file).view().organization(), c.organization);
+        EXPECT_EQ(File(file).view().maxreclength(), c.maxreclength);
+        EXPECT_EQ(File(file).view().minreclength(), c.minreclength);
+        const auto keys = ks::mf::ReadKeyBlock(File(file).keys.data(), File(file).keys.size());
+        ASSERT_EQ(keys.size(), c.key_lengths.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            ASSERT_EQ(keys[k].components.size(), 1U);
+            EXPECT_EQ(keys[k].components[0].length, c.key_lengths[k]);
+        }
+        be.close_file(queue, file);
+    }
+}
+
 TEST_F(MicroFocusBackEnd, RelativeFilesAreWrittenAndReadByNumber) {
     DBCHANDLE file = Open("rel.dat", "Mode=IO", "Organization=Relative;MaxRecLen=4");
     ASSERT_EQ(file, nullptr);

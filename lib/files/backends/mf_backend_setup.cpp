@@ -14,6 +14,7 @@
 
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/strings/keptsettings.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backends/mf_backend_file.h"
 #include "lib/mf/keyblock.h"
@@ -176,6 +177,14 @@ Layout ReadLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
     return layout;
 }
 
+// The layout of an attribute string met before is not read again: a file
+// written with autocommit on is opened anew by every statement.
+Layout KeptLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
+    static ks::dbc::KeptSettings<Layout> kept;
+    return kept.Of(queue, attributes == nullptr ? "" : attributes, DBC_NTS,
+                   [](DBCHANDLE q, const char* text, DBCLEN) { return ReadLayout(q, text); });
+}
+
 }  // namespace
 
 std::string HandlerFileName(const std::string& name) {
@@ -188,7 +197,7 @@ std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNa
         auto file = std::make_unique<MfFile>();
         file->filename = FileName == nullptr ? "" : FileName;
         file->handler_name = HandlerFileName(file->filename);
-        const Layout layout = ReadLayout(hMsgQueue, Attributes);
+        const Layout layout = KeptLayout(hMsgQueue, Attributes);
         if (!FitsRecordLength(layout.maxreclength) || !FitsRecordLength(layout.minreclength)) {
             DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR,
                             "Record length out of range (0 to 65535) for file ",
