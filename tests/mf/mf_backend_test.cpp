@@ -86,6 +86,50 @@ TEST_F(MicroFocusBackEnd, ModeStringsSetTheLockFields) {
     }
 }
 
+// A mode string's settings are read once and kept: strings alike but for a
+// value, met in turn and again, each give their own open code, access
+// mode, waits, autocommit and isolation, and a setting a string leaves out
+// keeps its default.
+TEST_F(MicroFocusBackEnd, EachModeStringMetAgainGivesItsOwnSettings) {
+    struct ModeCase {
+        const char* mode;
+        std::uint16_t opcode;
+        KSBYTE_T access;
+        int timeout;
+        int retry_timeout;
+        int autocommit;
+        KSBYTE_T configflags;
+    };
+    namespace op = ks::mf::op;
+    const ModeCase cases[] = {
+        {"Mode=IO;Timeout=5;RetryTimeout=2;Autocommit=Off", op::kOpenInputOutput, 0x08, 5, 2, 0, 1},
+        {"Mode=IO;Timeout=5;RetryTimeout=2;Autocommit=On", op::kOpenInputOutput, 0x08, 5, 2, 1, 1},
+        {"Mode=IO;Timeout=7", op::kOpenInputOutput, 0x08, 7, 0, 1, 1},
+        {"Mode=IO;Access=Random", op::kOpenInputOutput, 0x04, 0, 0, 1, 1},
+        {"Mode=Input;Access=Sequential;Timeout=1", op::kOpenInput, 0x00, 1, 0, 1, 1},
+        {"Mode=IO;IsolationLevel=ReadCommitted", op::kOpenInputOutput, 0x08, 0, 0, 1, 0},
+        {"Mode=IO;IsolationLevel=ReadCommitted;IsolationLevel=ReadUncommitted",
+         op::kOpenInputOutput, 0x08, 0, 0, 1, 1},
+    };
+    DBCHANDLE created = CreateAndOpen("modes.dat", "Mode=IO", kIndexed);
+    ASSERT_NE(created, nullptr) << Messages();
+    be.close_file(queue, created);
+    for (int round = 0; round < 3; ++round) {
+        for (const ModeCase& c : cases) {
+            SCOPED_TRACE(c.mode);
+            DBCHANDLE file = Open("modes.dat", c.mode, kIndexed);
+            ASSERT_NE(file, nullptr) << Messages();
+            EXPECT_EQ(File(file).opcode, c.opcode);
+            EXPECT_EQ(File(file).view().accessmode(), c.access);
+            EXPECT_EQ(File(file).timeout, c.timeout);
+            EXPECT_EQ(File(file).retry_timeout, c.retry_timeout);
+            EXPECT_EQ(File(file).autocommit, c.autocommit);
+            EXPECT_EQ(File(file).view().configflags(), c.configflags);
+            EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS);
+        }
+    }
+}
+
 TEST_F(MicroFocusBackEnd, IndexedFileWithoutKeysIsNotHandedToTheHandler) {
     EXPECT_EQ(Open("nokeys.dat", "Mode=Output", "Organization=Indexed;MaxRecLen=10"), nullptr);
     EXPECT_EQ(Counters().calls, 0);
