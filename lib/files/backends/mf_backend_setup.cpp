@@ -82,6 +82,16 @@ void ForEachItem(DBCHANDLE queue, std::string_view text,
     DBCCloseSeparatedListS(queue, items);
 }
 
+// What `Read` makes of an attribute or mode string, kept by its text for the
+// last few distinct strings: every open of a file reads both, and a file
+// written with autocommit on is opened anew by every statement.
+template <typename Settings, Settings (*Read)(DBCHANDLE, const KSTCHAR_T*)>
+Settings KeptReading(DBCHANDLE queue, const KSTCHAR_T* text) {
+    static ks::dbc::KeptSettings<Settings> kept;
+    return kept.Of(queue, text == nullptr ? "" : text, DBC_NTS,
+                   [](DBCHANDLE q, const char* read, DBCLEN) { return Read(q, read); });
+}
+
 KeyComponent GetComponent(DBCHANDLE queue, std::string_view text) {
     KeyComponent component;
     ForEachPair(queue, text, [&](std::string_view keyword, std::string_view value) {
@@ -178,14 +188,6 @@ Layout ReadLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
     return layout;
 }
 
-// The layout of an attribute string met before is not read again: a file
-// written with autocommit on is opened anew by every statement.
-Layout KeptLayout(DBCHANDLE queue, const KSTCHAR_T* attributes) {
-    static ks::dbc::KeptSettings<Layout> kept;
-    return kept.Of(queue, attributes == nullptr ? "" : attributes, DBC_NTS,
-                   [](DBCHANDLE q, const char* text, DBCLEN) { return ReadLayout(q, text); });
-}
-
 }  // namespace
 
 std::string HandlerFileName(const std::string& name) {
@@ -198,7 +200,7 @@ std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNa
         auto file = std::make_unique<MfFile>();
         file->filename = FileName == nullptr ? "" : FileName;
         file->handler_name = HandlerFileName(file->filename);
-        const Layout layout = KeptLayout(hMsgQueue, Attributes);
+        const Layout layout = KeptReading<Layout, ReadLayout>(hMsgQueue, Attributes);
         if (!FitsRecordLength(layout.maxreclength) || !FitsRecordLength(layout.minreclength)) {
             DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR,
                             "Record length out of range (0 to 65535) for file ",
@@ -307,18 +309,10 @@ ModeSettings ReadMode(DBCHANDLE queue, const KSTCHAR_T* text) {
     return settings;
 }
 
-// The settings of a mode string met before are not read again: every open
-// of a file reads one.
-ModeSettings KeptMode(DBCHANDLE queue, const KSTCHAR_T* text) {
-    static ks::dbc::KeptSettings<ModeSettings> kept;
-    return kept.Of(queue, text == nullptr ? "" : text, DBC_NTS,
-                   [](DBCHANDLE q, const char* mode, DBCLEN) { return ReadMode(q, mode); });
-}
-
 }  // namespace
 
 void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode) {
-    const ModeSettings settings = KeptMode(hMsgQueue, Mode);
+    const ModeSettings settings = KeptReading<ModeSettings, ReadMode>(hMsgQueue, Mode);
     ks::mf::Fcd fcd = file.view();
     const bool sequential = fcd.organization() == kOrganizationLineSequential ||
                             fcd.organization() == ks::mf::kOrganizationSequential;
