@@ -86,6 +86,50 @@ TEST_F(MicroFocusBackEnd, ModeStringsSetTheLockFields) {
     }
 }
 
+// A mode string's settings are read once and kept: strings alike but for a
+// value, met in turn and again, each give their own open code, access
+// mode, waits, autocommit and isolation, and a setting a string leaves out
+// keeps its default.
+TEST_F(MicroFocusBackEnd, EachModeStringMetAgainGivesItsOwnSettings) {
+    struct ModeCase {
+        const char* mode;
+        std::uint16_t opcode;
+        KSBYTE_T access;
+        int timeout;
+        int retry_timeout;
+        int autocommit;
+        KSBYTE_T configflags;
+    };
+    namespace op = ks::mf::op;
+    const ModeCase cases[] = {
+        {"Mode=IO;Timeout=5;RetryTimeout=2;Autocommit=Off", op::kOpenInputOutput, 0x08, 5, 2, 0, 1},
+        {"Mode=IO;Timeout=5;RetryTimeout=2;Autocommit=On", op::kOpenInputOutput, 0x08, 5, 2, 1, 1},
+        {"Mode=IO;Timeout=7", op::kOpenInputOutput, 0x08, 7, 0, 1, 1},
+        {"Mode=IO;Access=Random", op::kOpenInputOutput, 0x04, 0, 0, 1, 1},
+        {"Mode=Input;Access=Sequential;Timeout=1", op::kOpenInput, 0x00, 1, 0, 1, 1},
+        {"Mode=IO;IsolationLevel=ReadCommitted", op::kOpenInputOutput, 0x08, 0, 0, 1, 0},
+        {"Mode=IO;IsolationLevel=ReadCommitted;IsolationLevel=ReadUncommitted",
+         op::kOpenInputOutput, 0x08, 0, 0, 1, 1},
+    };
+    DBCHANDLE created = CreateAndOpen("modes.dat", "Mode=IO", kIndexed);
+    ASSERT_NE(created, nullptr) << Messages();
+    be.close_file(queue, created);
+    for (int round = 0; round < 3; ++round) {
+        for (const ModeCase& c : cases) {
+            SCOPED_TRACE(c.mode);
+            DBCHANDLE file = Open("modes.dat", c.mode, kIndexed);
+            ASSERT_NE(file, nullptr) << Messages();
+            EXPECT_EQ(File(file).opcode, c.opcode);
+            EXPECT_EQ(File(file).view().accessmode(), c.access);
+            EXPECT_EQ(File(file).timeout, c.timeout);
+            EXPECT_EQ(File(file).retry_timeout, c.retry_timeout);
+            EXPECT_EQ(File(file).autocommit, c.autocommit);
+            EXPECT_EQ(File(file).view().configflags(), c.configflags);
+            EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS);
+        }
+    }
+}
+
 TEST_F(MicroFocusBackEnd, IndexedFileWithoutKeysIsNotHandedToTheHandler) {
     EXPECT_EQ(Open("nokeys.dat", "Mode=Output", "Organization=Indexed;MaxRecLen=10"), nullptr);
     EXPECT_EQ(Counters().calls, 0);
@@ -288,6 +332,63 @@ TEST_F(MicroFocusBackEnd, EveryComponentOfTheKeysGoesIntoTheKeyBlockAdjacentOnes
                 EXPECT_EQ(keys[k].components[p].length, c.expected[k].components[p].length)
                     << c.keys << " key " << k << " part " << p;
             }
+        }
+        be.close_file(queue, file);
+    }
+}
+
+// An attribute string's layout is read once and kept: each of more strings
+// than are kept, some alike but for their last characters, gives its own
+// record lengths, organization and keys whenever it comes again.
+TEST_F(MicroFocusBackEnd, EachAttributeStringMetAgainGivesItsOwnLayout) {
+    struct Case {
+        std::string attributes;
+        KSBYTE_T organization;
+        std::uint16_t maxreclength;
+        std::uint16_t minreclength;
+        std::vector<std::uint32_t> key_lengths;
+    };
+    const std::string indexed = "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=";
+    std::vector<Case> cases = {
+        {indexed + "8}}", 2, 30, 30, {8}},
+        {indexed + "9}}", 2, 30, 30, {9}},
+        {indexed + "8},{Unique=No;Offset=8;Length=4}}", 2, 30, 30, {8, 4}},
+        {indexed + "8}};MinRecLen=12", 2, 30, 12, {8}},
+        {"Organization=Sequential;MaxRecLen=10", 1, 10, 10, {}},
+        {"Organization=Sequential;MaxRecLen=100", 1, 100, 100, {}},
+        {"Organization=LineSequential;MaxRecLen=10", 0, 10, 10, {}},
+    };
+    for (std::uint16_t length = 11; length <= 16; ++length) {
+        cases.push_back(
+            {"Organization=Sequential;MaxRecLen=" + std::to_string(length), 1, length, length, {}});
+    }
+    // The first seven twice (all kept at once), then the rest, which push
+    // them out, then every one again.
+    std::vector<std::size_t> order;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < 7; ++i) {
+            order.push_back(i);
+        }
+    }
+    for (std::size_t i = 7; i < cases.size(); ++i) {
+        order.push_back(i);
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        order.push_back(i);
+    }
+    for (const std::size_t i : order) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.attributes);
+        DBCHANDLE file = Open("layout.dat", "Mode=Output", c.attributes.c_str());
+        ASSERT_NE(file, nullptr) << Messages();
+        EXPECT_EQ(File(file).view().organization(), c.organization);
+        EXPECT_EQ(File(file).view().maxreclength(), c.maxreclength);
+        EXPECT_EQ(File(file).view().minreclength(), c.minreclength);
+        const auto keys = ks::mf::ReadKeyBlock(File(file).keys.data(), File(file).keys.size());
+        ASSERT_EQ(keys.size(), c.key_lengths.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            ASSERT_EQ(keys[k].components.size(), 1U);
+            EXPECT_EQ(keys[k].components[0].length, c.key_lengths[k]);
         }
         be.close_file(queue, file);
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/strings/keptsettings.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backends/mf_backend_file.h"
 #include "lib/mf/keyblock.h"
@@ -78,6 +80,16 @@ void ForEachItem(DBCHANDLE queue, std::string_view text,
         visit({item->data, static_cast<std::size_t>(item->length)});
     }
     DBCCloseSeparatedListS(queue, items);
+}
+
+// What `Read` makes of an attribute or mode string, kept by its text for the
+// last few distinct strings: every open of a file reads both, and a file
+// written with autocommit on is opened anew by every statement.
+template <typename Settings, Settings (*Read)(DBCHANDLE, const KSTCHAR_T*)>
+Settings KeptReading(DBCHANDLE queue, const KSTCHAR_T* text) {
+    static ks::dbc::KeptSettings<Settings> kept;
+    return kept.Of(queue, text == nullptr ? "" : text, DBC_NTS,
+                   [](DBCHANDLE q, const char* read, DBCLEN) { return Read(q, read); });
 }
 
 KeyComponent GetComponent(DBCHANDLE queue, std::string_view text) {
@@ -188,7 +200,7 @@ std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNa
         auto file = std::make_unique<MfFile>();
         file->filename = FileName == nullptr ? "" : FileName;
         file->handler_name = HandlerFileName(file->filename);
-        const Layout layout = ReadLayout(hMsgQueue, Attributes);
+        const Layout layout = KeptReading<Layout, ReadLayout>(hMsgQueue, Attributes);
         if (!FitsRecordLength(layout.maxreclength) || !FitsRecordLength(layout.minreclength)) {
             DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR,
                             "Record length out of range (0 to 65535) for file ",
@@ -245,55 +257,80 @@ const std::vector<ks::mf::KeyDefinition>& MfFile::KeyDefinitions() {
     return key_definitions_;
 }
 
-void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode) {
-    ks::mf::Fcd fcd = file.view();
-    file.timeout = 0;
-    file.autocommit = 1;
-    const bool sequential = fcd.organization() == kOrganizationLineSequential ||
-                            fcd.organization() == ks::mf::kOrganizationSequential;
-    fcd.set_accessmode(sequential ? 0 : 0x88);
-    fcd.set_openmode(ks::mf::kOpenModeClosed);
+namespace {
+
+// What a mode string says, the last of each keyword counting; a setting
+// left unsaid keeps the file's default.
+struct ModeSettings {
+    std::uint16_t opcode = 0;  // 0: no "Mode" the open codes know
+    KSBYTE_T access = 0;       // 0: no "Access" the access modes know
+    KSBYTE_T mode = ks::mf::kOpenModeInput;
     KSBYTE_T lockmode = ks::mf::kLockManual;
     KSBYTE_T otherflags = ks::mf::kOtherNotOptional;
+    KSBYTE_T configflags = 1;
+    int timeout = 0;
+    std::optional<int> retry_timeout;
+    int autocommit = 1;
+};
+
+ModeSettings ReadMode(DBCHANDLE queue, const KSTCHAR_T* text) {
+    ModeSettings settings;
+    ForEachPair(queue, text, [&](std::string_view keyword, std::string_view value) {
+        if (Is(keyword, "Mode")) {
+            if (Pick(value, kModes, settings.mode)) {
+                settings.opcode =
+                    static_cast<std::uint16_t>(ks::mf::op::kOpenInput + settings.mode);
+            }
+        } else if (Is(keyword, "Access")) {
+            Pick(value, kAccessModes, settings.access);
+        } else if (Is(keyword, "Lock")) {
+            Pick(value, kLockModes, settings.lockmode);
+        } else if (Is(keyword, "IsolationLevel")) {
+            if (Is(value, "ReadUncommitted")) {
+                settings.otherflags |= ks::mf::kOtherNoLockDetection;
+                settings.configflags = 1;
+            } else if (Is(value, "ReadCommitted")) {
+                settings.configflags = 0;
+            }
+        } else if (Is(keyword, "Timeout")) {
+            settings.timeout = static_cast<int>(Number(value));
+        } else if (Is(keyword, "RetryTimeout")) {
+            settings.retry_timeout = static_cast<int>(Number(value));
+        } else if (Is(keyword, "Autocommit")) {
+            if (Is(value, "On")) {
+                settings.autocommit = 1;
+                settings.lockmode = 0x02;
+            } else if (Is(value, "Off")) {
+                settings.autocommit = 0;
+                settings.lockmode = 0x84;
+            }
+        }
+    });
+    return settings;
+}
+
+}  // namespace
+
+void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode) {
+    const ModeSettings settings = KeptReading<ModeSettings, ReadMode>(hMsgQueue, Mode);
+    ks::mf::Fcd fcd = file.view();
+    const bool sequential = fcd.organization() == kOrganizationLineSequential ||
+                            fcd.organization() == ks::mf::kOrganizationSequential;
+    fcd.set_accessmode(settings.access != 0 ? settings.access : sequential ? 0 : 0x88);
+    fcd.set_openmode(ks::mf::kOpenModeClosed);
     fcd.set_statustype(0x80);
-    fcd.set_configflags(1);
-    KSBYTE_T mode = ks::mf::kOpenModeInput;
-    ForEachPair(hMsgQueue, Mode == nullptr ? "" : Mode,
-                [&](std::string_view keyword, std::string_view value) {
-                    KSBYTE_T access = 0;
-                    if (Is(keyword, "Mode")) {
-                        if (Pick(value, kModes, mode)) {
-                            file.opcode = static_cast<std::uint16_t>(ks::mf::op::kOpenInput + mode);
-                        }
-                    } else if (Is(keyword, "Access")) {
-                        if (Pick(value, kAccessModes, access)) {
-                            fcd.set_accessmode(access);
-                        }
-                    } else if (Is(keyword, "Lock")) {
-                        Pick(value, kLockModes, lockmode);
-                    } else if (Is(keyword, "IsolationLevel")) {
-                        if (Is(value, "ReadUncommitted")) {
-                            otherflags |= ks::mf::kOtherNoLockDetection;
-                            fcd.set_configflags(1);
-                        } else if (Is(value, "ReadCommitted")) {
-                            fcd.set_configflags(0);
-                        }
-                    } else if (Is(keyword, "Timeout")) {
-                        file.timeout = static_cast<int>(Number(value));
-                    } else if (Is(keyword, "RetryTimeout")) {
-                        file.retry_timeout = static_cast<int>(Number(value));
-                    } else if (Is(keyword, "Autocommit")) {
-                        if (Is(value, "On")) {
-                            file.autocommit = 1;
-                            lockmode = 0x02;
-                        } else if (Is(value, "Off")) {
-                            file.autocommit = 0;
-                            lockmode = 0x84;
-                        }
-                    }
-                });
-    fcd.set_lockmode(mode == ks::mf::kOpenModeInput ? ks::mf::kLockManual : lockmode);
-    fcd.set_otherflags(otherflags);
+    fcd.set_configflags(settings.configflags);
+    if (settings.opcode != 0) {
+        file.opcode = settings.opcode;
+    }
+    file.timeout = settings.timeout;
+    if (settings.retry_timeout.has_value()) {
+        file.retry_timeout = *settings.retry_timeout;
+    }
+    file.autocommit = settings.autocommit;
+    fcd.set_lockmode(settings.mode == ks::mf::kOpenModeInput ? ks::mf::kLockManual
+                                                             : settings.lockmode);
+    fcd.set_otherflags(settings.otherflags);
     file.remaining_time = file.timeout;
 }
 

@@ -137,16 +137,6 @@ bool InsertImage(DBCHANDLE queue, DBCHANDLE table, const DMINSERTPLAN_S& plan, E
     return true;
 }
 
-bool UpdatesKey(const DMUPDATEPLAN_S& plan) {
-    const PDSTABLE_S definition = plan.basetable->table;
-    for (const DMINSERTVALUE_S* value : Values(plan.setlist)) {
-        if (DMIsKeyColumnS(definition, DSColumnAt(definition, value->icolumn))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether the current record's every column equals `image`; false also
 // when a column cannot be read (the error stays in `queue`).
 bool CurrentRecordIs(DBCHANDLE queue, DBCHANDLE table, const std::vector<DBCVALUE>& image,
@@ -322,7 +312,7 @@ long UpdateRows(DBCHANDLE queue, PRUNUNIT unit, const DMUPDATEPLAN_S& plan, bool
     if (table == nullptr) {
         return 0;
     }
-    if (UpdatesKey(plan) || plan.materialize != 0) {
+    if (plan.materialize != 0) {
         return UpdateKeptRows(queue, unit, plan, table, autocommit, events);
     }
     const std::vector<const DMINSERTVALUE_S*> values = Values(plan.setlist);

@@ -93,7 +93,7 @@ SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
         plan->data.delete_.tablename = c.Copy(tree->qualifiedname->name);
     } else {
         DMQUERY_S* query = OneTableQuery(c, tree->qualifiedname, tree->where);
-        DMQUERYPLAN_S* rows = QuerySpecification(c, nullptr, query, kModeDelete, nullptr);
+        DMQUERYPLAN_S* rows = RowsToChange(c, query, kModeDelete);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
         plan->data.delete_.query = rows;
         plan->data.delete_.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
@@ -119,7 +119,7 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
         return c.failed() ? nullptr : plan;
     }
     DMQUERY_S* query = OneTableQuery(c, tree->qualifiedname, tree->where);
-    DMQUERYPLAN_S* rows = QuerySpecification(c, nullptr, query, kModeUpdate, nullptr);
+    DMQUERYPLAN_S* rows = RowsToChange(c, query, kModeUpdate);
     DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
     if (rows == nullptr || c.failed()) {
         return nullptr;
@@ -127,9 +127,12 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
     update.query = rows;
     update.basetable = FirstOf<DMBASETABLE_S>(rows->tablelist);
     update.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
+    // A record rewritten under a new key may move where the reading has not
+    // been yet: every row is read first.
     if (update.basetable != nullptr && update.basetable->table != nullptr &&
         UpdateColumns(c, rows, update.basetable->table, tree, update.setlist)) {
         ReadSequentially(c, update.basetable);
+        update.materialize = 1;
     }
     return c.failed() ? nullptr : plan;
 }

@@ -393,8 +393,12 @@ DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
     return plan;
 }
 
-DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
-                                  const char* mode, DESCRIPTOR* descriptor, int all) {
+namespace {
+
+// A query specification; with `columns` false its select list is left
+// out (the rows are read for their table's handle alone).
+DMQUERYPLAN_S* Specification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
+                             const char* mode, DESCRIPTOR* descriptor, int all, bool columns) {
     UseQueryScope(c.statement);
     DMQUERYPLAN_S* plan = AllocQueryPlan(c, outer);
     if (plan == nullptr || query == nullptr) {
@@ -417,7 +421,9 @@ DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUER
     if (c.failed()) {
         return nullptr;
     }
-    SelectList(c, plan, query);
+    if (columns) {
+        SelectList(c, plan, query);
+    }
     if (c.failed()) {
         return nullptr;
     }
@@ -432,6 +438,17 @@ DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUER
     }
     AccessPredicates(c, plan, enclosing, query->where);
     return c.failed() ? nullptr : plan;
+}
+
+}  // namespace
+
+DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
+                                  const char* mode, DESCRIPTOR* descriptor, int all) {
+    return Specification(c, outer, query, mode, descriptor, all, true);
+}
+
+DMQUERYPLAN_S* RowsToChange(const Compile& c, DMQUERY_S* query, const char* mode) {
+    return Specification(c, nullptr, query, mode, nullptr, -1, false);
 }
 
 }  // namespace ks::sql::compiler

@@ -12,6 +12,10 @@ DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer);
 // `all` (0 or 1) replaces the tree's ALL flag when not negative.
 DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
                                   const char* mode, DESCRIPTOR* descriptor, int all = -1);
+// The one-table query of a searched DELETE or UPDATE: the statement reads
+// and changes its rows through the table's handle, so it selects no column
+// (none is converted for a result as its rows are read).
+DMQUERYPLAN_S* RowsToChange(const Compile& c, DMQUERY_S* query, const char* mode);
 // Gives the statement the scope of query compilation, in which its
 // expressions resolve column names, compile subqueries and register set
 // functions.

@@ -235,7 +235,7 @@ struct DMUPDATEPLAN_S {
     DMBASETABLE_S* basetable;
     KSLIST setlist;  // DMINSERTVALUE_S*
     DMQUERYPLAN_S* query;
-    int materialize;  // a correlated subquery reads the target: all rows first, then update
+    int materialize;  // a key column set, or a correlated subquery reading the target: all rows first
 };
 
 struct DMUNIONQUERY_S {
