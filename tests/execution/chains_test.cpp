@@ -80,5 +80,40 @@ TEST_F(Chains, LongOrAndAndChainsGiveTheirRows) {
               Rows({{"20", "610"}}));
 }
 
+// ANDed pairs of two keys: every pair's alternatives against every other
+// pair's are weighed while they are few, and a long chain of them, whether
+// one alternative holds every row (V = 400) or none can (a different V in
+// each pair), is planned in time about in proportion to its length.
+TEST_F(Chains, LongChainsOfPairsOfKeysEndInTime) {
+    std::vector<std::string> inserts;
+    for (int id = 1; id <= kRows; ++id) {
+        inserts.push_back("INSERT INTO PAIRS VALUES (" + std::to_string(id) + ", " +
+                          std::to_string(id * 10) + ")");
+    }
+    Table("CREATE TABLE PAIRS (ID INTEGER, V INTEGER, PRIMARY KEY (ID), DUPLICATE (V))", inserts);
+    auto same_value = [](int n) { return "(ID = " + std::to_string(n) + " OR V = 400)"; };
+    auto own_value = [](int n) {
+        return "(ID = " + std::to_string(n) + " OR V = " + std::to_string(400 + n) + ")";
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(int)> term;
+        Row answer;  // COUNT(*)
+    } cases[] = {
+        {"one value in every pair", same_value, {"1"}},
+        {"a value of its own in each pair", own_value, {"0"}},
+    };
+    for (const int terms : {2, 5, 4000}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " x" + std::to_string(terms));
+            const std::string query =
+                "SELECT COUNT(*) FROM PAIRS WHERE " + Chain(terms, " AND ", c.term);
+            std::vector<Row> rows;
+            RunBounded([&] { rows = Run(query); }, std::chrono::seconds{120});
+            EXPECT_EQ(rows, Rows({c.answer}));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ks::test

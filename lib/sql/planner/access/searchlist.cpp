@@ -79,19 +79,48 @@ bool Covers(const std::vector<DMACCESSPREDICATE_S*>& wide,
     });
 }
 
+// Drops from `alternative` each predicate that holds its column to the same
+// integer as one before it: the rows it passes are the same.
+void DropRepeats(std::vector<DMACCESSPREDICATE_S*>& alternative) {
+    std::vector<DMACCESSPREDICATE_S*> kept;
+    for (DMACCESSPREDICATE_S* p : alternative) {
+        if (std::none_of(kept.begin(), kept.end(), [&](const DMACCESSPREDICATE_S* k) {
+                return FixedTogether(k, p) == Fixed::kSame;
+            })) {
+            kept.push_back(p);
+        }
+    }
+    alternative.swap(kept);
+}
+
+// The alternatives are compared predicate by predicate, pair by pair: past
+// this many predicates among them all they are kept as they are, and the
+// bound on the number of alternatives holds their growth instead (a long
+// chain of ANDed pairs is not compared at a cost growing with its square
+// at every term).
+constexpr std::size_t kMostComparedPredicates = 128;
+
 // The alternatives of `product` worth reading: none that no row passes,
 // and none whose rows another one kept reads too (of alternatives that
 // read the same rows, the first). At least one stays, so that a condition
 // no row meets still reads by key.
-std::vector<std::size_t> Needed(const std::vector<std::vector<DMACCESSPREDICATE_S*>>& product) {
+std::vector<std::size_t> Needed(std::vector<std::vector<DMACCESSPREDICATE_S*>>& product) {
+    std::size_t predicates = 0;
+    for (const auto& alternative : product) {
+        predicates += alternative.size();
+    }
     std::vector<std::size_t> possible;
     for (std::size_t i = 0; i < product.size(); ++i) {
-        if (!Contradictory(product[i])) {
-            possible.push_back(i);
+        if (predicates <= kMostComparedPredicates) {
+            DropRepeats(product[i]);
+            if (Contradictory(product[i])) {
+                continue;
+            }
         }
+        possible.push_back(i);
     }
-    if (possible.empty()) {
-        return product.empty() ? possible : std::vector<std::size_t>{0};
+    if (predicates > kMostComparedPredicates || possible.empty()) {
+        return possible.empty() && !product.empty() ? std::vector<std::size_t>{0} : possible;
     }
     std::vector<std::size_t> needed;
     for (std::size_t i : possible) {
