@@ -37,12 +37,10 @@ TEST_F(SearchLists, Dumps) {
         // different integers are left out, and so is one whose rows another
         // reads (one stays), and a predicate that repeats one before it in its
         // alternative; parameters, decimals and texts are not compared.
-        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 7) AND (ID = 2 OR AONLY = 7)", "A",
-         "(AONLY=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 7) AND (ID = 2 OR AONLY = 7)", "A", "(AONLY=)"},
         {"SELECT * FROM A WHERE (ID = 1 OR ID = 2) AND (ID = 2 OR ID = 3)", "A", "(ID=)"},
         {"SELECT * FROM A WHERE (ID = 1 OR ID = 2) AND (ID = 3 OR ID = 4)", "A", "(ID= AND ID=)"},
-        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 3) AND (ID = 1 OR AONLY = 4)", "A",
-         "(ID=)"},
+        {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 3) AND (ID = 1 OR AONLY = 4)", "A", "(ID=)"},
         {"SELECT * FROM A WHERE (ID = 1 OR ID = ?) AND (ID = 2 OR AONLY = 3)", "A",
          "(ID= AND AONLY=) OR (ID= AND ID=) OR (ID= AND AONLY=)"},
         {"SELECT * FROM A WHERE (ID = 1 OR AONLY = 5) AND (ID = 1.0 OR AONLY = 6)", "A",
