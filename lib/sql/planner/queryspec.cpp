@@ -395,10 +395,10 @@ DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
 
 namespace {
 
-// A query specification; with `columns` false its select list is left
-// out (the rows are read for their table's handle alone).
-DMQUERYPLAN_S* Specification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
-                             const char* mode, DESCRIPTOR* descriptor, int all, bool columns) {
+// Plans a SELECT of one level; with `columns` false its select list is
+// left out (the rows are read for their table's handle alone).
+DMQUERYPLAN_S* PlanSelect(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
+                          const char* mode, DESCRIPTOR* descriptor, int all, bool columns) {
     UseQueryScope(c.statement);
     DMQUERYPLAN_S* plan = AllocQueryPlan(c, outer);
     if (plan == nullptr || query == nullptr) {
@@ -444,11 +444,11 @@ DMQUERYPLAN_S* Specification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* 
 
 DMQUERYPLAN_S* QuerySpecification(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* query,
                                   const char* mode, DESCRIPTOR* descriptor, int all) {
-    return Specification(c, outer, query, mode, descriptor, all, true);
+    return PlanSelect(c, outer, query, mode, descriptor, all, true);
 }
 
 DMQUERYPLAN_S* RowsToChange(const Compile& c, DMQUERY_S* query, const char* mode) {
-    return Specification(c, nullptr, query, mode, nullptr, -1, false);
+    return PlanSelect(c, nullptr, query, mode, nullptr, -1, false);
 }
 
 }  // namespace ks::sql::compiler
