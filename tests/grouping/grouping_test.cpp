@@ -273,6 +273,30 @@ TEST_F(Grouping, AUnionPastItsRowsKeptInMemoryGoesOnInItsTable) {
     }
 }
 
+// A union keeps a row of one integer in memory in 14 bytes (a type byte
+// each for the row's two values, the integer's 4 bytes and its place in the
+// table of rows), not in two whole value records of 56 bytes: eight times
+// the rows stay out of its table.
+TEST_F(Grouping, AUnionKeepsItsRowsPackedInMemory) {
+    std::vector<Row> left;
+    std::vector<Row> right;
+    for (int i = 0; i < 60; ++i) {
+        left.push_back({std::to_string(i), "x"});
+        right.push_back({std::to_string(i + 30), "y"});
+    }
+    Table("CREATE TABLE L (N INTEGER, T CHAR(1))", left);
+    Table("CREATE TABLE R (N INTEGER, T CHAR(1))", right);
+    const std::string distinct = "SELECT N FROM L UNION SELECT N FROM R";
+    const std::vector<Row> table_rows = Rows(distinct);
+    ASSERT_EQ(table_rows.size(), 90u);
+    union_held_limit_ = 90 * 14;
+    EXPECT_EQ(Rows(distinct), table_rows);
+    EXPECT_EQ(union_rows_held_, 90);
+    union_held_limit_ = 90 * 14 - 1;
+    EXPECT_EQ(Rows(distinct), table_rows);
+    EXPECT_EQ(union_rows_held_, 89);
+}
+
 TEST_F(Grouping, ACorrelatedSubqueryGroupsAfreshForEveryOuterRow) {
     const GroupingCase cases[] = {
         // Each outer row counts the distinct texts of its own group: values

@@ -235,6 +235,7 @@ class SqlOnTempFiles : public ::testing::Test {
         std::vector<DBCVALUE> values(descriptions.size());
         SQLRESULTTABLE_S table{columns, descriptions.data(), values.data()};
         std::optional<sql::execution::HeldRowKeeper> keeper;
+        union_rows_held_ = 0;
         if (union_held_limit_ && sql::execution::MayKeepRows(*plan.query)) {
             keeper.emplace(unit, plan.query, table, *union_held_limit_);
         }
@@ -262,6 +263,7 @@ class SqlOnTempFiles : public ::testing::Test {
             SQLRESULT_S result{};
             result.table = &table;
             result.held = keeper->Release();
+            union_rows_held_ = result.held.count;
             for (; sql::execution::NextHeldRow(result); ++result.position) {
                 Row row;
                 for (int i = 1; i <= columns; ++i) {
@@ -283,6 +285,8 @@ class SqlOnTempFiles : public ::testing::Test {
     // The bytes of row values a union keeps in memory before its table
     // takes its rows; unset: the table takes every row.
     std::optional<std::size_t> union_held_limit_;
+    // The rows the last union kept in memory.
+    long union_rows_held_ = 0;
     static constexpr int kTempFiles = 11;
     // The file type of the tables made (files of other types lie in a
     // directory of the test's own).

@@ -1,6 +1,7 @@
 // Row images of a scrollable result in a bump allocator over large blocks.
 #include "lib/sql/execution/resultfile.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "lib/dbc/messages/dbcheap.h"
@@ -58,18 +59,27 @@ void DropResultFile(RESULT_FILE* file) {
     }
 }
 
-void* Take(DBCHANDLE queue, RESULT_FILE* file, KSSIZE_T size) {
-    // Keep every piece aligned for the value records cut from the blocks.
-    size = (size + alignof(DBCVALUE) - 1) / alignof(DBCVALUE) * alignof(DBCVALUE);
+void* Take(DBCHANDLE queue, RESULT_FILE* file, KSSIZE_T size, KSSIZE_T alignment) {
     if (size > kResultFileBlock) {
         return DBCAllocS(queue, file->heap, size);
     }
-    if (file->buffer == nullptr || file->size < size) {
+    // A new block is aligned for any value record; within one, a piece
+    // starts at the next multiple of its alignment.
+    const KSSIZE_T skip =
+        file->buffer == nullptr
+            ? 0
+            : (alignment - static_cast<KSSIZE_T>(reinterpret_cast<std::uintptr_t>(file->buffer) %
+                                                 static_cast<std::uintptr_t>(alignment))) %
+                  alignment;
+    if (file->buffer == nullptr || file->size < skip + size) {
         file->buffer = static_cast<KSBYTE_T*>(DBCAllocS(queue, file->heap, kResultFileBlock));
         file->size = file->buffer != nullptr ? kResultFileBlock : 0;
         if (file->buffer == nullptr) {
             return nullptr;
         }
+    } else {
+        file->buffer += skip;
+        file->size -= skip;
     }
     void* piece = file->buffer;
     file->buffer += size;

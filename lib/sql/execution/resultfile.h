@@ -3,10 +3,10 @@
 // Everything lives in the file's own heap and goes with it.
 #pragma once
 
-#include "lib/base/memory/heap.h"
 #include "lib/base/containers/table.h"
-#include "lib/dbc/messages/types.h"
+#include "lib/base/memory/heap.h"
 #include "lib/dbc/datatypes/value_types.h"
+#include "lib/dbc/messages/types.h"
 
 struct RESULT_FILE {
     KSHEAP heap;
@@ -24,8 +24,11 @@ constexpr KSSIZE_T kResultFileBlock = 60000;
 // A new, empty file; null with "HY001" in the queue when memory runs out.
 RESULT_FILE* CreateResultFile(DBCHANDLE queue);
 void DropResultFile(RESULT_FILE* file);
-// `size` bytes that live as long as the file; null with "HY001" in the queue.
-void* Take(DBCHANDLE queue, RESULT_FILE* file, KSSIZE_T size);
+// `size` bytes that live as long as the file, at a multiple of `alignment`
+// (a power of two up to that of a value record); null with "HY001" in the
+// queue.
+void* Take(DBCHANDLE queue, RESULT_FILE* file, KSSIZE_T size,
+           KSSIZE_T alignment = alignof(DBCVALUE));
 // Keeps a deep copy of `values` (columns + 1 entries) as row `row`; false
 // (nothing stored) when memory runs out.
 bool PutRowImage(DBCHANDLE queue, RESULT_FILE* file, long row, const DBCVALUE* values, int columns);

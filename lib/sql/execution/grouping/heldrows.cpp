@@ -1,54 +1,16 @@
-// UNION rows kept in memory: copies of the values a fetch of the union's
-// table gives, in a result file of their own.
+// UNION rows kept in memory: packed images of the values a fetch of the
+// union's table gives, in a result file of their own, by row number.
 #include "lib/sql/execution/grouping/heldrows.h"
 
-#include <cstring>
-
+#include "lib/base/containers/table.h"
 #include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/messages/dbcheap.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
+#include "lib/sql/execution/grouping/heldrowimage.h"
 #include "lib/sql/execution/resultfile.h"
 
 namespace ks::sql::execution {
-namespace {
-
-// The bytes a row image takes in the result file; false for a value that
-// refers to what the table holds beyond its own bytes, which only the
-// table can give again.
-bool HeldBytes(const DBCVALUE* values, int columns, std::size_t& bytes) {
-    bytes = sizeof(DBCVALUE) * (static_cast<std::size_t>(columns) + 1);
-    for (int i = 1; i <= columns; ++i) {
-        const DBCVALUE& value = values[i];
-        switch (value.type) {
-            case DBC_VALUE_CHAR:
-                bytes += value.data.string.data == nullptr ? 1
-                         : value.data.string.length == DBC_NTS
-                             ? std::strlen(value.data.string.data) + 1
-                             : static_cast<std::size_t>(value.data.string.length) + 1;
-                break;
-            case DBC_VALUE_BINARY:
-                bytes += value.data.binary.length > 0
-                             ? static_cast<std::size_t>(value.data.binary.length) + 1
-                             : 1;
-                break;
-            case DBC_VALUE_NULL:
-            case DBC_VALUE_INTEGER:
-            case DBC_VALUE_DOUBLE:
-            case DBC_VALUE_DATE:
-            case DBC_VALUE_TIME:
-            case DBC_VALUE_TIMESTAMP:
-            case DBC_VALUE_BOOLEAN:
-            case DBC_VALUE_INTERVAL:
-            case DBC_VALUE_DECIMAL:
-                break;
-            default:
-                return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 bool MayKeepRows(const DMQUERYPLAN_S& query) {
     return query.orderkey == 0;
@@ -78,20 +40,29 @@ bool HeldRowKeeper::Keep(DBCHANDLE queue, DBCHANDLE table) {
         return true;
     }
     std::size_t bytes = 0;
-    if (!HeldBytes(values_.data(), row_.columns, bytes) || bytes > limit_ - bytes_) {
+    if (!PackedRowSize(values_.data(), row_.columns, bytes)) {
         stopped_ = true;
         return false;
     }
-    // The copies own their bytes; the table's buffers are not theirs.
-    for (DBCVALUE& value : values_) {
-        value.buffer = nullptr;
-        value.maxlength = 0;
+    // The row's entry in the file's table of rows takes a pointer more.
+    const std::size_t taken = bytes + sizeof(void*);
+    if (taken > limit_ - bytes_) {
+        stopped_ = true;
+        return false;
     }
-    if (!PutRowImage(queue, held_.file, held_.count + 1, values_.data(), row_.columns)) {
+    // Images are read by copies of their parts: they need no alignment.
+    auto* image = static_cast<KSBYTE_T*>(Take(queue, held_.file, static_cast<KSSIZE_T>(bytes), 1));
+    if (image == nullptr) {
+        return true;
+    }
+    PackRow(values_.data(), row_.columns, image);
+    if (held_.count + 1 > INT32_MAX ||
+        ks_tbput(held_.file->row_array, static_cast<int>(held_.count + 1), image) == 0) {
+        dbc::RegisterNoMemory(queue);
         return true;
     }
     ++held_.count;
-    bytes_ += bytes;
+    bytes_ += taken;
     return true;
 }
 
@@ -106,8 +77,13 @@ bool NextHeldRow(const SQLRESULT_S& result) {
         result.table == nullptr) {
         return false;
     }
-    return GetRowImage(result.held.file, result.position + 1, result.table->valuearray,
-                       result.table->columns);
+    const auto* image = static_cast<const KSBYTE_T*>(
+        ks_tbget(result.held.file->row_array, static_cast<int>(result.position + 1)));
+    if (image == nullptr) {
+        return false;
+    }
+    UnpackRow(image, result.table->valuearray, result.table->columns);
+    return true;
 }
 
 void DropHeldRows(SQLRESULT_S& result) {
