@@ -967,6 +967,34 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
     }
 }
 
+bool ReadNextRunByWalk(unsigned char* fcd, bool (*read_on)(void* context, unsigned char* fcd),
+                       void* context) noexcept {
+    constexpr std::uint16_t kPlainNextRead = ks::mf::op::kReadNextNoLock;
+    if (!ReadByWalk(kPlainNextRead, fcd)) {
+        return false;
+    }
+    TreeWalk* walk = Walks().Find(fcd);
+    while (read_on(context, fcd)) {
+        // A read that ReadByWalk would make by stepping the cursor on is
+        // made so here; any other goes through it.
+        if (walk == nullptr || !walk->following || walk->started || !walk->cursor) {
+            if (!ReadByWalk(kPlainNextRead, fcd)) {
+                break;
+            }
+            continue;
+        }
+        try {
+            ReadEntry(*walk, fcd, DB_NEXT);
+        } catch (const std::bad_alloc&) {
+            if (!walk->cursor) {
+                break;
+            }
+            SetWalkStatus(fcd, '9', kNoMemory);
+        }
+    }
+    return true;
+}
+
 void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {
     auto& walks = Walks();
     try {
