@@ -229,18 +229,21 @@ struct AheadRoom {
     const unsigned char* area = nullptr;
     std::size_t used = 0;
     int count = 0;  // the entries written
+    ks::mfbridge::ReadOrder* order = nullptr;  // the reads are held against, once found
 };
 
 // After a read of the next record the walk made, as AfterWalk: its entry
 // into the room. Whether another read follows: this one read a whole
 // record, and an entry of the longest record still fits. A record held by
-// a start can be passed by the first read alone.
+// a start can be passed by the first read alone, and the read order stays
+// the one found at the first.
 bool PutAheadRead(void* context, unsigned char* fcd) {
     AheadRoom& ahead = *static_cast<AheadRoom*>(context);
     if (ahead.count == 0) {
         ks::mfbridge::HeldRead(false, fcd);
+        ahead.order = ks::mfbridge::NextReadOrder(fcd);
     }
-    HoldWalkedNextRead(fcd);
+    ks::mfbridge::AfterNextRead(ahead.order, fcd);
     const bool read = fcd[kStatus] == '0';
     const std::uint32_t length = read ? ks::mfbridge::BigEndian(fcd + kCurrentLength, 4) : 0;
     if (length > ahead.longest) {
