@@ -228,7 +228,7 @@ struct AheadRoom {
     std::uint32_t longest = 0;  // the file's longest record
     const unsigned char* area = nullptr;
     std::size_t used = 0;
-    int count = 0;  // the entries written
+    int count = 0;                             // the entries written
     ks::mfbridge::ReadOrder* order = nullptr;  // the reads are held against, once found
 };
 

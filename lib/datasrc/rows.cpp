@@ -278,8 +278,8 @@ struct PassedFields {
 // record is current, a column is not a field inside the record, or there
 // are more columns than PassedFields holds.
 bool PassableFields(TABLEDATA& t, const int* columns, int count, PassedFields& fields) {
-    if (ConvertsRecords(t) || t.sysindexes.is_sysindexes != 0 || t.status != DBC_SUCCESS || t.nullrow != 0 ||
-        t.state == 0 || columns == nullptr || count <= 0 ||
+    if (ConvertsRecords(t) || t.sysindexes.is_sysindexes != 0 || t.status != DBC_SUCCESS ||
+        t.nullrow != 0 || t.state == 0 || columns == nullptr || count <= 0 ||
         static_cast<std::size_t>(count) > PassedFields::kMost) {
         return false;
     }

@@ -27,8 +27,8 @@ struct ReadOrder {
     // long as that part.
     bool order_whole = false;
     bool record_key_whole = false;
-    std::uint64_t steps = 0;     // reads in the run since `kept` was taken
-    std::uint64_t period = 1;    // reads until it is taken anew
+    std::uint64_t steps = 0;   // reads in the run since `kept` was taken
+    std::uint64_t period = 1;  // reads until it is taken anew
     // The first part of each key by its number, and the record key's parts,
     // read from the key block at the first start or keyed read by that key
     // after the open: the block stays as it is while the file is open.

@@ -855,13 +855,16 @@ TEST_F(GnuCobolBridge, ReadsByADuplicateKeyReturnEachRecordOnceInKeyOrder) {
     }
 }
 
+// Records of 10 to 30 bytes: the record key (8 bytes) and a group of two
+// bytes with duplicates.
+constexpr const char* kVariableGroups =
+    "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
+    "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
+
 TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
-    constexpr const char* kVariable =
-        "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
-        "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
     const std::string name = dir.File("variable.dat");
-    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariable), DBC_SUCCESS) << Messages();
-    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariable);
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariableGroups), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableGroups);
     ASSERT_NE(file, nullptr) << Messages();
     // The shortest and the longest records, and one between, in both orders.
     const std::vector<std::string> written = {"00000004BB", "00000001AAlongest record here",
@@ -882,7 +885,7 @@ TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
           "00000002BBxx"}},
     };
     for (const char* mode : {"Mode=Input", "Mode=IO;Access=Dynamic"}) {
-        file = be.open_file(queue, name.c_str(), mode, kVariable);
+        file = be.open_file(queue, name.c_str(), mode, kVariableGroups);
         ASSERT_NE(file, nullptr) << Messages();
         for (const auto& order : orders) {
             std::vector<std::string> records;
@@ -906,11 +909,8 @@ TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
 // to the last one, after which reading on ends and stays ended; records
 // rewritten or added between two passes read as they are now.
 TEST_F(GnuCobolBridge, VariableRecordsReadAheadKeepTheirLengthsToTheLastOne) {
-    constexpr const char* kVariable =
-        "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
-        "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
     const std::string name = dir.File("aheadvariable.dat");
-    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariable), DBC_SUCCESS) << Messages();
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariableGroups), DBC_SUCCESS) << Messages();
     constexpr int kRecords = 400;
     // Record `id`, `length` bytes long (10 to 30), of group `group`.
     const auto make = [](int id, int length, char group) {
@@ -927,7 +927,7 @@ TEST_F(GnuCobolBridge, VariableRecordsReadAheadKeepTheirLengthsToTheLastOne) {
         const int id = (i * 7919) % kRecords;
         written.push_back(make(id, 10 + (i * 7) % 21, static_cast<char>('A' + i % 3)));
     }
-    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariable);
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableGroups);
     ASSERT_NE(file, nullptr) << Messages();
     for (const std::string& record : written) {
         ASSERT_EQ(Write(file, record), DBC_SUCCESS) << record << Messages();
@@ -948,7 +948,7 @@ TEST_F(GnuCobolBridge, VariableRecordsReadAheadKeepTheirLengthsToTheLastOne) {
     const auto check_passes = [&](const std::vector<std::string>& records) {
         for (const char* mode : {"Mode=Input", "Mode=IO;Access=Dynamic"}) {
             for (const int key : {1, 2}) {
-                DBCHANDLE reader = be.open_file(queue, name.c_str(), mode, kVariable);
+                DBCHANDLE reader = be.open_file(queue, name.c_str(), mode, kVariableGroups);
                 ASSERT_NE(reader, nullptr) << Messages();
                 std::vector<std::string> read;
                 std::string record(30, '#');
@@ -982,7 +982,7 @@ TEST_F(GnuCobolBridge, VariableRecordsReadAheadKeepTheirLengthsToTheLastOne) {
 
     // Every fifth record rewritten (its bytes after the group in capitals),
     // and records of every length added at the end of the record key's order.
-    file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariable);
+    file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableGroups);
     ASSERT_NE(file, nullptr) << Messages();
     for (std::size_t i = 0; i < written.size(); i += 5) {
         std::string& record = written[i];

@@ -331,10 +331,6 @@ bool HandOutAhead(DBCHANDLE queue, MfFile& file, std::uint32_t* length, void* re
 }
 
 void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, void* record) {
-    if (lock == 0 && file.view().openmode() == ks::mf::kOpenModeInput &&
-        HandOutAhead(queue, file, length, record)) {
-        return;
-    }
     std::uint16_t code =
         file.view().openmode() == ks::mf::kOpenModeInput ? op::kReadNextNoLock : op::kReadNext;
     if (lock == 1) {
@@ -627,7 +623,12 @@ DBCRETURN MFReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
 DBCRETURN MFReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length,
                       void* Record) {
     if (MfFile* file = FileOf(hMsgQueue, hFile)) {
-        ReadNext(hMsgQueue, *file, Lock, Length, Record);
+        // Most reads on through a file open for input are handed out of
+        // the records read ahead, without the steps of a handler call.
+        if (Lock != 0 || file->view().openmode() != ks::mf::kOpenModeInput ||
+            !HandOutAhead(hMsgQueue, *file, Length, Record)) {
+            ReadNext(hMsgQueue, *file, Lock, Length, Record);
+        }
     }
     return ks::dbc::MsgCode(hMsgQueue);
 }
