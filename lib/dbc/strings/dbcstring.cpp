@@ -137,11 +137,10 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
 bool DBCStrEqualS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
     std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
     std::string_view right = Text(Right, TrimmedLength(Right, cRight));
-    // The same characters are equal in every order, and need no collation.
-    if (left == right) {
-        return true;
+    if (!ks::text::CollateEqual(left, right)) {
+        return false;
     }
-    return ks::text::CollateEqual(left, right) && !HoldsNul(left) && !HoldsNul(right);
+    return left == right || (!HoldsNul(left) && !HoldsNul(right));
 }
 
 int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
