@@ -221,33 +221,56 @@ void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     ks::mfbridge::AfterHandler(code, fcd);
 }
 
+// The room of a read ahead as its entries fill it (lib/mf/readahead.h).
+struct AheadRoom {
+    unsigned char* room = nullptr;
+    std::size_t capacity = 0;
+    std::uint32_t longest = 0;  // the file's longest record
+    const unsigned char* area = nullptr;
+    std::size_t used = 0;
+    int count = 0;                             // the entries written
+    ks::mfbridge::ReadOrder* order = nullptr;  // the reads are held against, once found
+};
+
+// After a read of the next record the walk made, as AfterWalk: its entry
+// into the room. Whether another read follows: this one read a whole
+// record, and an entry of the longest record still fits. A record held by
+// a start can be passed by the first read alone, and the read order stays
+// the one found at the first.
+bool PutAheadRead(void* context, unsigned char* fcd) {
+    AheadRoom& ahead = *static_cast<AheadRoom*>(context);
+    if (ahead.count == 0) {
+        ks::mfbridge::HeldRead(false, fcd);
+        ahead.order = ks::mfbridge::NextReadOrder(fcd);
+    }
+    ks::mfbridge::AfterNextRead(ahead.order, fcd);
+    const bool read = fcd[kStatus] == '0';
+    const std::uint32_t length = read ? ks::mfbridge::BigEndian(fcd + kCurrentLength, 4) : 0;
+    if (length > ahead.longest) {
+        SetStatus(fcd, '3', '0');  // as the walk answers a record longer than the file's
+    }
+    const bool whole = read && length <= ahead.longest;
+    ks::mf::PutAheadEntry(ahead.room + ahead.used, fcd + kStatus, ahead.area, whole ? length : 0);
+    ahead.used += ks::mf::AheadEntrySize(whole ? length : 0);
+    ++ahead.count;
+    return whole && ahead.capacity - ahead.used >= ks::mf::AheadEntrySize(ahead.longest);
+}
+
 // Reads of the next record without a lock, each one as CallHandler makes
 // it where the walk answers it, into `room` (`capacity` bytes) as the
 // entries of readahead.h, while an entry of the longest record fits; the
 // first read whose status is not "00" is the last. The records read.
 int ReadAheadByWalk(unsigned char* fcd, unsigned char* room, std::size_t capacity) {
-    const std::uint32_t longest = ks::mfbridge::BigEndian(fcd + kMaxLength, 4);
-    const unsigned char* area = ks::mfbridge::RecordArea(fcd);
-    int count = 0;
-    for (std::size_t used = 0;
-         area != nullptr && capacity - used >= ks::mf::AheadEntrySize(longest); ++count) {
-        if (!ks::mfbridge::ReadByWalk(kReadNextNoLock, fcd)) {
-            break;
-        }
-        AfterWalk(kReadNextNoLock, fcd);
-        const bool read = fcd[kStatus] == '0';
-        const std::uint32_t length = read ? ks::mfbridge::BigEndian(fcd + kCurrentLength, 4) : 0;
-        if (length > longest) {
-            SetStatus(fcd, '3', '0');  // as the walk answers a record longer than the file's
-        }
-        const bool whole = read && length <= longest;
-        ks::mf::PutAheadEntry(room + used, fcd + kStatus, area, whole ? length : 0);
-        used += ks::mf::AheadEntrySize(whole ? length : 0);
-        if (!whole) {
-            return count + 1;
-        }
+    AheadRoom ahead;
+    ahead.room = room;
+    ahead.capacity = capacity;
+    ahead.longest = ks::mfbridge::BigEndian(fcd + kMaxLength, 4);
+    ahead.area = ks::mfbridge::RecordArea(fcd);
+    if (ahead.area == nullptr || capacity < ks::mf::AheadEntrySize(ahead.longest)) {
+        return 0;
     }
-    return count;
+    ks::mfbridge::ReadNextRunByWalk(fcd, PutAheadRead, &ahead);
+    return ahead.count;
 }
 
 }  // namespace

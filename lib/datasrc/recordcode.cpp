@@ -222,7 +222,7 @@ bool ConvertOem(DBCHANDLE queue, TABLEDATA& t, KSBYTE_T* record, ConvertByte con
 
 }  // namespace
 
-bool ConvertFromFile(DBCHANDLE hMsgQueue, TABLEDATA& t, KSBYTE_T* record) {
+bool ConvertRecordFromFile(DBCHANDLE hMsgQueue, TABLEDATA& t, KSBYTE_T* record) {
     if (t.hcodetable != nullptr) {
         TranslateAreas(t, record, DBCTranslateStringFromDataSourceS);
     } else {

@@ -278,10 +278,8 @@ struct PassedFields {
 // record is current, a column is not a field inside the record, or there
 // are more columns than PassedFields holds.
 bool PassableFields(TABLEDATA& t, const int* columns, int count, PassedFields& fields) {
-    constexpr KSBYTE_T kConverting = DS_FLAG_OEM_TO_ANSI | DS_FLAG_EBCDIC | DS_FLAG_SIGN_EBCDIC;
-    if (t.hcodetable != nullptr || (t.settings.flags & kConverting) != 0 ||
-        t.sysindexes.is_sysindexes != 0 || t.status != DBC_SUCCESS || t.nullrow != 0 ||
-        t.state == 0 || columns == nullptr || count <= 0 ||
+    if (ConvertsRecords(t) || t.sysindexes.is_sysindexes != 0 || t.status != DBC_SUCCESS ||
+        t.nullrow != 0 || t.state == 0 || columns == nullptr || count <= 0 ||
         static_cast<std::size_t>(count) > PassedFields::kMost) {
         return false;
     }

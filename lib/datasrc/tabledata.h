@@ -107,8 +107,19 @@ void GetRowValues(DBCHANDLE hMsgQueue, TABLEDATA& Table, PDBCVALUE Rowset);
 // signs) after a read and before a write; `record` is one of the handle's
 // buffers. False, with "22018" registered, when a text holds a character the
 // target code page lacks; before a write the record then stays as it was.
-bool ConvertFromFile(DBCHANDLE hMsgQueue, TABLEDATA& Table, KSBYTE_T* Record);
 bool ConvertToFile(DBCHANDLE hMsgQueue, TABLEDATA& Table, KSBYTE_T* Record);
+bool ConvertRecordFromFile(DBCHANDLE hMsgQueue, TABLEDATA& Table, KSBYTE_T* Record);
+
+// Whether records of the table change on their way to and from its file.
+inline bool ConvertsRecords(const TABLEDATA& Table) {
+    constexpr KSBYTE_T kConverting = DS_FLAG_OEM_TO_ANSI | DS_FLAG_EBCDIC | DS_FLAG_SIGN_EBCDIC;
+    return Table.hcodetable != nullptr || (Table.settings.flags & kConverting) != 0;
+}
+
+// After every read: most tables convert nothing, and pay no call for it.
+inline bool ConvertFromFile(DBCHANDLE hMsgQueue, TABLEDATA& Table, KSBYTE_T* Record) {
+    return !ConvertsRecords(Table) || ConvertRecordFromFile(hMsgQueue, Table, Record);
+}
 
 // The derived columns of SYSINDEXES.
 void InitializeSysindexes(DBCHANDLE hMsgQueue, TABLEDATA& Table);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -179,7 +180,9 @@ DBCVALUE* Parser::StringValue(const Token& token) {
     value->type = DBC_VALUE_CHAR;
     value->buffer = copy;
     value->maxlength = token.length + 1;
-    value->data.string.length = DBC_NTS;
+    // Measured once here, not by each comparison at every row (a NUL inside
+    // ends it, as it ends a text without a length).
+    value->data.string.length = static_cast<DBCLEN>(std::strlen(copy));
     value->data.string.data = copy;
     return value;
 }

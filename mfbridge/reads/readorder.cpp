@@ -12,7 +12,6 @@
 #include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {
-namespace {
 
 using namespace fcd3;
 
@@ -28,8 +27,8 @@ struct ReadOrder {
     // long as that part.
     bool order_whole = false;
     bool record_key_whole = false;
-    std::uint64_t steps = 0;     // reads in the run since `kept` was taken
-    std::uint64_t period = 1;    // reads until it is taken anew
+    std::uint64_t steps = 0;   // reads in the run since `kept` was taken
+    std::uint64_t period = 1;  // reads until it is taken anew
     // The first part of each key by its number, and the record key's parts,
     // read from the key block at the first start or keyed read by that key
     // after the open: the block stays as it is while the file is open.
@@ -37,6 +36,8 @@ struct ReadOrder {
     std::vector<bool> known;
     bool record_key_known = false;
 };
+
+namespace {
 
 FileStates<ReadOrder>& Orders() {
     static FileStates<ReadOrder> orders;
@@ -197,23 +198,39 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
     }
 }
 
-void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
+namespace {
+
+// The read just made by `code` held against `order`.
+void HoldAgainst(ReadOrder* order, bool next_read, unsigned char* fcd) noexcept {
     try {
-        if (fcd[kOrganization] != kIndexed || !(IsNextReadCode(code) || IsKeyedReadCode(code))) {
-            return;
-        }
-        ReadOrder* order = Orders().Find(fcd);
         if (order == nullptr) {
             return;
         }
-        if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && IsNextReadCode(code)) {
+        if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && next_read) {
             SetNine(fcd, kEntryWithoutRecord);
         } else if (fcd[kStatus] == '0' && !InOrder(*order, fcd)) {
             SetNine(fcd, kIndexOutOfOrder);
         }
     } catch (const std::bad_alloc&) {
-        // As above.
+        // As in BeforeCall.
     }
+}
+
+}  // namespace
+
+void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
+    if (fcd[kOrganization] != kIndexed || !(IsNextReadCode(code) || IsKeyedReadCode(code))) {
+        return;
+    }
+    HoldAgainst(Orders().Find(fcd), IsNextReadCode(code), fcd);
+}
+
+ReadOrder* NextReadOrder(const unsigned char* fcd) noexcept {
+    return fcd[kOrganization] == kIndexed ? Orders().Find(fcd) : nullptr;
+}
+
+void AfterNextRead(ReadOrder* order, unsigned char* fcd) noexcept {
+    HoldAgainst(order, true, fcd);
 }
 
 }  // namespace ks::mfbridge

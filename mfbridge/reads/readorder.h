@@ -31,4 +31,15 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept;
 // against the read order, and a damage found is set as the status.
 void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept;
 
+// The read order of the open file of `fcd`, found once for a run of reads
+// of the next record (AfterCall finds it at every call); null where none
+// is held, the reads then going unchecked as AfterCall leaves them. It
+// stays while reads of the next record follow one another.
+struct ReadOrder;
+ReadOrder* NextReadOrder(const unsigned char* fcd) noexcept;
+
+// After a read of the next record: what AfterCall does after one, held
+// against `order` (NextReadOrder).
+void AfterNextRead(ReadOrder* order, unsigned char* fcd) noexcept;
+
 }  // namespace ks::mfbridge

@@ -76,4 +76,14 @@ bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept;
 bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size_t length,
                        std::uint64_t& passed, void (*after_read)(unsigned char* fcd)) noexcept;
 
+// Reads of the next record without a lock of the open file of `fcd`, one
+// after another, each as ReadByWalk(0xFA8D, fcd) reads it, while `read_on`,
+// called after each with `context`, answers true: the walk is found once
+// for them all, not at every read. The first read is ReadByWalk's own; the
+// reads after it step the cursor it left. False, with nothing read, where
+// the walk does not answer the first read; where it does not answer a read
+// after it, the reads end there, that read not made.
+bool ReadNextRunByWalk(unsigned char* fcd, bool (*read_on)(void* context, unsigned char* fcd),
+                       void* context) noexcept;
+
 }  // namespace ks::mfbridge

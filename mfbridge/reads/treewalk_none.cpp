@@ -18,4 +18,8 @@ bool ReadPassingByWalk(unsigned char*, const unsigned char*, std::size_t, std::u
     return false;
 }
 
+bool ReadNextRunByWalk(unsigned char*, bool (*)(void*, unsigned char*), void*) noexcept {
+    return false;
+}
+
 }  // namespace ks::mfbridge

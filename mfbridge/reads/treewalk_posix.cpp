@@ -637,6 +637,23 @@ void ReadEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step) {
     TakeEntry(walk, fcd, step, result, key, data);
 }
 
+// The entry after the cursor's by the record key, where a get of the
+// entries ahead holds it, read as ReadEntry(walk, fcd, DB_NEXT) reads it
+// (StepCursor takes it from them, TakeEntry puts its record); false, with
+// nothing read, where it is not at hand so.
+bool ReadNextAhead(TreeWalk& walk, unsigned char* fcd) {
+    DBT key{};
+    DBT data{};
+    if (walk.key != 0 || walk.ended != 0 || walk.adrift || !walk.ahead_moved ||
+        !NextAhead(walk, key, data)) {
+        return false;
+    }
+    walk.run_first = false;
+    KeepBytes(walk.value, key.data, key.size);
+    PutRecord(fcd, data);
+    return true;
+}
+
 void Forget(TreeWalk& walk) {
     walk.run_first = false;
     walk.following = false;
@@ -965,6 +982,36 @@ bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept {
         }
         return false;
     }
+}
+
+bool ReadNextRunByWalk(unsigned char* fcd, bool (*read_on)(void* context, unsigned char* fcd),
+                       void* context) noexcept {
+    constexpr std::uint16_t kPlainNextRead = ks::mf::op::kReadNextNoLock;
+    if (!ReadByWalk(kPlainNextRead, fcd)) {
+        return false;
+    }
+    TreeWalk* walk = Walks().Find(fcd);
+    while (read_on(context, fcd)) {
+        // A read that ReadByWalk would make by stepping the cursor on is
+        // made so here; any other goes through it.
+        if (walk == nullptr || !walk->following || walk->started || !walk->cursor) {
+            if (!ReadByWalk(kPlainNextRead, fcd)) {
+                break;
+            }
+            continue;
+        }
+        try {
+            if (!ReadNextAhead(*walk, fcd)) {
+                ReadEntry(*walk, fcd, DB_NEXT);
+            }
+        } catch (const std::bad_alloc&) {
+            if (!walk->cursor) {
+                break;
+            }
+            SetWalkStatus(fcd, '9', kNoMemory);
+        }
+    }
+    return true;
 }
 
 void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept {

@@ -855,13 +855,16 @@ TEST_F(GnuCobolBridge, ReadsByADuplicateKeyReturnEachRecordOnceInKeyOrder) {
     }
 }
 
+// Records of 10 to 30 bytes: the record key (8 bytes) and a group of two
+// bytes with duplicates.
+constexpr const char* kVariableGroups =
+    "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
+    "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
+
 TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
-    constexpr const char* kVariable =
-        "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
-        "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
     const std::string name = dir.File("variable.dat");
-    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariable), DBC_SUCCESS) << Messages();
-    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariable);
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariableGroups), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableGroups);
     ASSERT_NE(file, nullptr) << Messages();
     // The shortest and the longest records, and one between, in both orders.
     const std::vector<std::string> written = {"00000004BB", "00000001AAlongest record here",
@@ -882,7 +885,7 @@ TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
           "00000002BBxx"}},
     };
     for (const char* mode : {"Mode=Input", "Mode=IO;Access=Dynamic"}) {
-        file = be.open_file(queue, name.c_str(), mode, kVariable);
+        file = be.open_file(queue, name.c_str(), mode, kVariableGroups);
         ASSERT_NE(file, nullptr) << Messages();
         for (const auto& order : orders) {
             std::vector<std::string> records;
@@ -899,6 +902,109 @@ TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
         }
         EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
     }
+}
+
+// Reads on past the first few are handed out of blocks read ahead: a
+// variable file's records of every length keep their lengths and bytes up
+// to the last one, after which reading on ends and stays ended; records
+// rewritten or added between two passes read as they are now.
+TEST_F(GnuCobolBridge, VariableRecordsReadAheadKeepTheirLengthsToTheLastOne) {
+    const std::string name = dir.File("aheadvariable.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariableGroups), DBC_SUCCESS) << Messages();
+    constexpr int kRecords = 400;
+    // Record `id`, `length` bytes long (10 to 30), of group `group`.
+    const auto make = [](int id, int length, char group) {
+        char head[11];
+        std::snprintf(head, sizeof head, "%08d%c%c", id, group, group);
+        std::string record(head, 10);
+        for (int i = 10; i < length; ++i) {
+            record.push_back(static_cast<char>('a' + (id + i) % 26));
+        }
+        return record;
+    };
+    std::vector<std::string> written;
+    for (int i = 0; i < kRecords; ++i) {
+        const int id = (i * 7919) % kRecords;
+        written.push_back(make(id, 10 + (i * 7) % 21, static_cast<char>('A' + i % 3)));
+    }
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableGroups);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (const std::string& record : written) {
+        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << record << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    // Records in the order of key 1 (the record key) or 2 (the group; a
+    // rewrite may move a record within its group's run, so runs are taken
+    // in record key order).
+    const auto ordered = [](std::vector<std::string> records, int key) {
+        std::sort(records.begin(), records.end(),
+                  [key](const std::string& a, const std::string& b) {
+                      const int group = key == 2 ? a.compare(8, 2, b, 8, 2) : 0;
+                      return group != 0 ? group < 0 : a.compare(0, 8, b, 0, 8) < 0;
+                  });
+        return records;
+    };
+    const auto check_passes = [&](const std::vector<std::string>& records) {
+        for (const char* mode : {"Mode=Input", "Mode=IO;Access=Dynamic"}) {
+            for (const int key : {1, 2}) {
+                DBCHANDLE reader = be.open_file(queue, name.c_str(), mode, kVariableGroups);
+                ASSERT_NE(reader, nullptr) << Messages();
+                std::vector<std::string> read;
+                std::string record(30, '#');
+                std::uint32_t length = 0;
+                DBCRETURN rc = be.read_first(queue, reader, key, 0, &length, record.data());
+                for (; rc == DBC_SUCCESS;
+                     rc = be.read_next(queue, reader, 0, &length, record.data())) {
+                    ASSERT_LE(length, 30u);
+                    read.push_back(record.substr(0, length));
+                }
+                EXPECT_EQ(rc, DBC_NO_DATA) << mode << " key " << key << Messages();
+                EXPECT_EQ(be.read_next(queue, reader, 0, &length, record.data()), DBC_NO_DATA)
+                    << mode << " key " << key;
+                EXPECT_TRUE(std::is_sorted(read.begin(), read.end(),
+                                           [key](const std::string& a, const std::string& b) {
+                                               return key == 1 ? a.compare(0, 8, b, 0, 8) < 0
+                                                               : a.compare(8, 2, b, 8, 2) < 0;
+                                           }))
+                    << mode << " key " << key;
+                EXPECT_EQ(ordered(read, key), ordered(records, key)) << mode << " key " << key;
+                // Open for input, the bridge read them ahead.
+                auto& mf = *static_cast<ks::files::mf::MfFile*>(reader);
+                EXPECT_EQ(mf.ahead_room > 0, mf.view().openmode() == ks::mf::kOpenModeInput)
+                    << mode << " key " << key;
+                Messages();
+                EXPECT_EQ(be.close_file(queue, reader), DBC_SUCCESS) << Messages();
+            }
+        }
+    };
+    check_passes(written);
+
+    // Every fifth record rewritten (its bytes after the group in capitals),
+    // and records of every length added at the end of the record key's order.
+    file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableGroups);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (std::size_t i = 0; i < written.size(); i += 5) {
+        std::string& record = written[i];
+        for (std::size_t c = 10; c < record.size(); ++c) {
+            record[c] = static_cast<char>(record[c] - 'a' + 'A');
+        }
+        std::string buffer = record;
+        std::uint32_t length = 0;
+        buffer.resize(30, ' ');
+        ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, buffer.data()), DBC_SUCCESS)
+            << Messages();
+        ASSERT_EQ(be.rewrite_current(queue, file, static_cast<std::uint32_t>(record.size()),
+                                     record.data()),
+                  DBC_SUCCESS)
+            << Messages();
+    }
+    for (int length = 10; length <= 30; ++length) {
+        written.push_back(make(kRecords + length, length, 'B'));
+        ASSERT_EQ(Write(file, written.back()), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    check_passes(written);
 }
 
 TEST_F(GnuCobolBridge, AReadOfThePreviousRecordStepsBackFromTheLastOneRead) {

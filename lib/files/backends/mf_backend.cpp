@@ -299,6 +299,37 @@ bool TakeAhead(MfFile& file) {
     return true;
 }
 
+// A read of the next record without a lock that a record read ahead
+// answers, handed out as the steps below would hand it out (status, length,
+// CopyRead's bytes) without them: no handler call, no lock to wait for.
+// False, with nothing taken, where no such record is in hand.
+bool HandOutAhead(DBCHANDLE queue, MfFile& file, std::uint32_t* length, void* record) {
+    if (file.ahead_left == 0 && !ReadAhead(file)) {
+        return false;
+    }
+    ks::mf::AheadEntry entry;
+    if (file.key_only != 0 ||
+        !ks::mf::TakeAheadEntry(file.ahead.data() + file.ahead_at,
+                                file.ahead.size() - file.ahead_at, entry) ||
+        entry.status[0] != '0' || entry.length > file.block->record.size()) {
+        return false;
+    }
+    --file.ahead_left;
+    file.ahead_at += ks::mf::AheadEntrySize(entry.length);
+    file.view().set_status({entry.status[0], entry.status[1]});
+    file.view().set_currentreclen(entry.length);
+    file.read_from = entry.record;
+    file.read_length = entry.length;
+    if (record != nullptr) {
+        std::memcpy(record, entry.record, entry.length);
+    }
+    if (ks::dbc::MsgCode(queue) != DBC_STILL_EXECUTING) {
+        file.remaining_time = file.timeout;
+        *length = entry.length;
+    }
+    return true;
+}
+
 void ReadNext(DBCHANDLE queue, MfFile& file, int lock, std::uint32_t* length, void* record) {
     std::uint16_t code =
         file.view().openmode() == ks::mf::kOpenModeInput ? op::kReadNextNoLock : op::kReadNext;
@@ -592,7 +623,12 @@ DBCRETURN MFReadFirstS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Key, int Lock,
 DBCRETURN MFReadNextS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, int Lock, std::uint32_t* Length,
                       void* Record) {
     if (MfFile* file = FileOf(hMsgQueue, hFile)) {
-        ReadNext(hMsgQueue, *file, Lock, Length, Record);
+        // Most reads on through a file open for input are handed out of
+        // the records read ahead, without the steps of a handler call.
+        if (Lock != 0 || file->view().openmode() != ks::mf::kOpenModeInput ||
+            !HandOutAhead(hMsgQueue, *file, Length, Record)) {
+            ReadNext(hMsgQueue, *file, Lock, Length, Record);
+        }
     }
     return ks::dbc::MsgCode(hMsgQueue);
 }
