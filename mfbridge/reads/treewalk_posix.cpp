@@ -896,9 +896,10 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
         DBT last{};
         // Entries taken on trust need nothing of their records: each is
         // held against the read order by its record key where it lies in
-        // the get, and the last one goes into the record area.
+        // the get, and the last one goes into the record area. (The record
+        // key's length is known since the run's first entry was read.)
         ReadOrder* order = KeyOnly(walk, walk.key) && AlreadyTrusted(walk)
-                               ? RunOrderOf(fcd, PrimaryLength(walk, fcd))
+                               ? RunOrderOf(fcd, walk.primary_length)
                                : nullptr;
         for (;;) {
             DBT data{};
@@ -930,7 +931,9 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
             last = data;
         }
         if (order != nullptr && last.data != nullptr) {
-            TakeEntry(walk, fcd, DB_NEXT, 0, key, last);
+            // As its step would leave it: the run's value is the one read.
+            KeepBytes(walk.primary_key, last.data, walk.primary_length);
+            PutKey(walk, fcd, walk.value, walk.primary_key);
         }
         const Landing landing = LandingOf(walk.cursor.get(), last);
         if (landing == Landing::kAstray) {
