@@ -38,8 +38,8 @@ struct ReadOrder;
 
 // The read order of `fcd` where the entries that follow the record read
 // last in its run of equal keys may be held against it by their record
-// keys alone (HoldRunEntry): that record is in the record area with status
-// "00", it was held by an alternate key's order, and the record key is one
+// keys alone (HoldRunEntry): that record is in the record area, read with
+// success, it was held by an alternate key's order, and the record key is one
 // part of `record_key_length` bytes the record area holds whole. Null
 // where they may not: each entry is then put into the record area and held
 // by AfterCall.
