@@ -116,11 +116,12 @@ bool SameKeyPrefix(const TABLEDATA& t, int key, DBCLEN length, const KSBYTE_T* l
     return true;
 }
 
-// A value sought over the whole of a key without duplicates: one record at
-// most holds it.
-bool WholeUniqueKey(const TABLEDATA& t, int key, DBCLEN cbKey) {
+// A value sought over the whole of a key: a keyed read finds the record
+// that holds it, the first of its run on a key with duplicates, and places
+// the reads of the next record there as a start would.
+bool WholeKey(const TABLEDATA& t, int key, DBCLEN cbKey) {
     const DSKEY_S* definition = DSKeyAt(t.table, key);
-    if (definition == nullptr || definition->nonunique != 0) {
+    if (definition == nullptr) {
         return false;
     }
     DBCLEN length = 0;
@@ -148,10 +149,11 @@ DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key) {
 }
 
 // GnuCOBOL's file handler finds an equal key of a Micro Focus file only on
-// the file's first record; there an equal start is a start on the first key
-// not below the value, whose record must hold the value.
+// the file's first record; there an equal start over the whole key is one
+// keyed read, and over a prefix a start on the first key not below the
+// value, whose record must hold the value.
 DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey) {
-    if (WholeUniqueKey(t, key, cbKey)) {
+    if (WholeKey(t, key, cbKey)) {
         return ReadByKey(queue, t, key);
     }
     const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());

@@ -95,6 +95,18 @@ class ReadKey {
     const unsigned char* whole_;
 };
 
+// One more record of the run of equal keys, its record key not the kept
+// one: true at every power of two of them, where its record key is kept
+// instead.
+bool KeepsRecordKey(ReadOrder& order) {
+    if (++order.steps != order.period) {
+        return false;
+    }
+    order.steps = 0;
+    order.period *= 2;
+    return true;
+}
+
 // Whether the record just read follows the ones before in `order`. The
 // key bytes are held against the last ones where they lie in the record
 // area, and copied only where they are kept: for keys of one part, one
@@ -122,10 +134,8 @@ bool InOrder(ReadOrder& order, const unsigned char* fcd) {
     if (record_key.Against() == 0) {
         return false;
     }
-    if (++order.steps == order.period) {
+    if (KeepsRecordKey(order)) {
         record_key.Keep();
-        order.steps = 0;
-        order.period *= 2;
     }
     return true;
 }
@@ -231,6 +241,29 @@ ReadOrder* NextReadOrder(const unsigned char* fcd) noexcept {
 
 void AfterNextRead(ReadOrder* order, unsigned char* fcd) noexcept {
     HoldAgainst(order, true, fcd);
+}
+
+ReadOrder* RunOrderOf(const unsigned char* fcd, std::size_t record_key_length) noexcept {
+    if (fcd[kOrganization] != kIndexed || fcd[kStatus] != '0') {
+        return nullptr;
+    }
+    ReadOrder* order = Orders().Find(fcd);
+    if (order == nullptr || !order->read || order->by_record_key || order->order.empty() ||
+        !order->record_key_whole || order->kept.size() != record_key_length ||
+        ReadKey(order->order, order->order_whole, order->last, fcd).Against() != 0) {
+        return nullptr;
+    }
+    return order;
+}
+
+bool HoldRunEntry(ReadOrder& order, const unsigned char* record_key) noexcept {
+    if (std::memcmp(record_key, order.kept.data(), order.kept.size()) == 0) {
+        return false;
+    }
+    if (KeepsRecordKey(order)) {
+        std::memcpy(order.kept.data(), record_key, order.kept.size());
+    }
+    return true;
 }
 
 }  // namespace ks::mfbridge

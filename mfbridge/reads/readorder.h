@@ -14,6 +14,7 @@
 // (an index entry without its record). Nothing here throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ks::mfbridge {
@@ -41,5 +42,20 @@ ReadOrder* NextReadOrder(const unsigned char* fcd) noexcept;
 // After a read of the next record: what AfterCall does after one, held
 // against `order` (NextReadOrder).
 void AfterNextRead(ReadOrder* order, unsigned char* fcd) noexcept;
+
+// The read order of `fcd` where the entries that follow the record read
+// last in its run of equal keys may be held against it by their record
+// keys alone (HoldRunEntry): that record is in the record area, read with
+// success, it was held by an alternate key's order, and the record key is one
+// part of `record_key_length` bytes the record area holds whole. Null
+// where they may not: each entry is then put into the record area and held
+// by AfterCall.
+ReadOrder* RunOrderOf(const unsigned char* fcd, std::size_t record_key_length) noexcept;
+
+// Holds the next entry of that run, which names its record by `record_key`
+// (the length RunOrderOf was given), against the order as AfterCall holds
+// a record read next of the same key: false where the run meets a record
+// of its own again (the read then ends with 9/041).
+bool HoldRunEntry(ReadOrder& order, const unsigned char* record_key) noexcept;
 
 }  // namespace ks::mfbridge

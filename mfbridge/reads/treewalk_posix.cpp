@@ -849,6 +849,21 @@ bool LeadsBack(TreeWalk& walk, unsigned char* fcd) {
     return true;
 }
 
+// Whether the entries of the open alternate tree are already taken to have
+// their records (EntriesTrusted found so), without counting a lookup.
+bool AlreadyTrusted(const TreeWalk& walk) {
+    return walk.trusting != nullptr && walk.trusting_key == walk.alternate_key &&
+           walk.trusting->state == EntryTrust::State::kTrusted;
+}
+
+// Holds an entry of a run taken on trust (`data`, after the record area's
+// entry of the same value) against the read order by its record key alone:
+// false where it is short or names a record of the run met again.
+bool HoldTrustedEntry(const TreeWalk& walk, ReadOrder& order, const DBT& data) {
+    return data.size >= walk.primary_length &&
+           HoldRunEntry(order, static_cast<const unsigned char*>(data.data));
+}
+
 // Passes the entries after the first one of the run the cursor stands at,
 // where its value is `value` (`length` bytes): Berkeley DB counts the run's
 // entries, and they come in one get (or a few, for a run larger than the
@@ -896,6 +911,13 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
         void* next = nullptr;
         DB_MULTIPLE_INIT(next, &run);
         DBT last{};
+        // Entries taken on trust need nothing of their records: each is
+        // held against the read order by its record key where it lies in
+        // the get, and the last one goes into the record area. (The record
+        // key's length is known since the run's first entry was read.)
+        ReadOrder* order = KeyOnly(walk, walk.key) && AlreadyTrusted(walk)
+                               ? RunOrderOf(fcd, walk.primary_length)
+                               : nullptr;
         for (;;) {
             DBT data{};
             DB_MULTIPLE_NEXT(next, &run, data.data, data.size);
@@ -905,8 +927,17 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
             if (left == 0) {
                 return LeadsBack(walk, fcd);
             }
-            TakeEntry(walk, fcd, DB_NEXT, 0, key, data);
-            after_read(fcd);
+            if (order == nullptr) {
+                TakeEntry(walk, fcd, DB_NEXT, 0, key, data);
+                after_read(fcd);
+            } else if (!HoldTrustedEntry(walk, *order, data)) {
+                // As a step answers a short entry, or a record of the run
+                // met again.
+                TakeEntry(walk, fcd, DB_NEXT, 0, key, data);
+                if (fcd[kStatus] == '0') {
+                    SetWalkStatus(fcd, '9', kIndexOutOfOrder);
+                }
+            }
             if (fcd[kStatus] != '0') {
                 // The cursor stands past the entry that ended the read.
                 walk.adrift = true;
@@ -915,6 +946,11 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
             ++passed;
             --left;
             last = data;
+        }
+        if (order != nullptr && last.data != nullptr) {
+            // As its step would leave it: the run's value is the one read.
+            KeepBytes(walk.primary_key, last.data, walk.primary_length);
+            PutKey(walk, fcd, walk.value, walk.primary_key);
         }
         const Landing landing = LandingOf(walk.cursor.get(), last);
         if (landing == Landing::kAstray) {
