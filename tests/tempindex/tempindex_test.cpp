@@ -231,6 +231,50 @@ TEST(TempIndex, EmptyingRemovesEveryRecordForEveryHandle) {
     EXPECT_EQ(file.Messages(), Texts{});
 }
 
+// Emptying a file that holds no record, whatever came before, leaves it as
+// a new one for every handle: the records written after it read in slot
+// and key order, a unique value is taken once, and a start finds them.
+TEST(TempIndex, EmptyingAFileWithoutRecordsLeavesItWorking) {
+    const struct {
+        const char* what;
+        std::vector<const char*> before;  // written, then the file emptied
+        int empties;
+    } cases[] = {
+        {"a new file", {}, 1},
+        {"a new file emptied twice", {}, 2},
+        {"emptied after records, then again", {"0002x", "0001y"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFile file(8, kTwoKeys);
+        for (const char* r : c.before) {
+            ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+        }
+        DBCHANDLE other = file.Open();
+        // The other handle stands where a read first by key 1 leaves it.
+        std::string record(8, '\0');
+        EXPECT_EQ(TEMPReadFirstS(file.queue(), other, 1, 0, nullptr, record.data()),
+                  c.before.empty() ? DBC_NO_DATA : DBC_SUCCESS);
+        DBCResetMsgCodeS(file.queue(), DBC_NO_DATA);
+        for (int i = 0; i < c.empties; ++i) {
+            ASSERT_EQ(TEMPEmptyFileS(file.queue(), file.handle()), DBC_SUCCESS);
+        }
+        EXPECT_EQ(file.ReadRest(other), Texts{});
+        for (const char* r : {"0003b", "0001c", "0002b"}) {
+            ASSERT_EQ(file.Write(r, other), DBC_SUCCESS);
+        }
+        EXPECT_EQ(file.Write("0001d"), DBC_ERROR);
+        EXPECT_EQ(file.Messages().size(), 1u);
+        EXPECT_EQ(file.ReadAll(0), (Texts{"0003b", "0001c", "0002b"}));
+        EXPECT_EQ(file.ReadAll(1, other), (Texts{"0001c", "0002b", "0003b"}));
+        EXPECT_EQ(file.ReadAll(2), (Texts{"0003b", "0002b", "0001c"}));
+        std::string probe = file.Record("0002");
+        EXPECT_EQ(TEMPStartS(file.queue(), other, 1, 4, 0, probe.data()), DBC_SUCCESS);
+        EXPECT_EQ(file.ReadRest(other), (Texts{"0002b", "0003b"}));
+        EXPECT_EQ(file.Messages(), Texts{});
+    }
+}
+
 TEST(TempIndex, StartPositionsByEachRelation) {
     TempFile file(8, kTwoKeys);
     for (const char* r : {"0010", "0020", "0030", "0040", "0025"}) {
@@ -279,9 +323,9 @@ TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
                   "{Offset=0;Length=2;DataType=Integer},"
                   "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No},"
                   "{Offset=0;Length=2;DataType=BigEndianInteger;Unique=No}");
-    for (std::string r : {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4),
-                          std::string("\x00\x01zz", 4), std::string("\x80\x00zz", 4),
-                          std::string("\x7F\xFFzz", 4)}) {
+    for (std::string r :
+         {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4), std::string("\x00\x01zz", 4),
+          std::string("\x80\x00zz", 4), std::string("\x7F\xFFzz", 4)}) {
         ASSERT_EQ(TEMPWriteS(file.queue(), file.handle(), 0, 4, r.data()), DBC_SUCCESS);
     }
     // Least significant first: -129, -1, 1, 128, 256.
@@ -291,10 +335,9 @@ TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
     EXPECT_EQ(file.ReadAll(1), ascending);
     EXPECT_EQ(file.ReadAll(2), (Texts{ascending.rbegin(), ascending.rend()}));
     // Most significant first: -32768, -1, 1, 256, 32767.
-    EXPECT_EQ(file.ReadAll(3),
-              (Texts{std::string("\x80\x00zz", 4), std::string("\xFF\xFFzz", 4),
-                     std::string("\x00\x01zz", 4), std::string("\x01\x00zz", 4),
-                     std::string("\x7F\xFFzz", 4)}));
+    EXPECT_EQ(file.ReadAll(3), (Texts{std::string("\x80\x00zz", 4), std::string("\xFF\xFFzz", 4),
+                                      std::string("\x00\x01zz", 4), std::string("\x01\x00zz", 4),
+                                      std::string("\x7F\xFFzz", 4)}));
 }
 
 TEST(TempIndex, CharKeysFollowTheCollation) {

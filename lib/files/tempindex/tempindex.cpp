@@ -11,10 +11,10 @@
 
 #include "lib/base/platform/files/filepath.h"
 #include "lib/dbc/messages/dbcheap.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/dbctree.h"
 #include "lib/dbc/messages/dbcvmem.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/tempindex/tempindex_access.h"
 #include "lib/files/tempindex/tempindex_file.h"
 
@@ -177,7 +177,7 @@ DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
         return DBCGetMsgCodeS(hMsgQueue);
     }
     Layout layout;
-    if (!ParseLayout(hMsgQueue, Attributes, FileName, layout)) {
+    if (!ParseLayoutOnce(hMsgQueue, Attributes, FileName, layout)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     std::lock_guard<std::mutex> lock(Files().lock);
@@ -281,6 +281,16 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     }
     File& file = access.file();
     ++file.changes;
+    if (file.size == 0) {
+        // Nothing written since the file was made or last emptied: its
+        // trees are empty already, only the handles lose their places.
+        for (Handle* handle : file.handles) {
+            handle->readkey = 0;
+            handle->positioned = false;
+            handle->start = false;
+        }
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
     // The trees go with the heap they live in, and every cursor on them.
     for (Handle* handle : file.handles) {
         CloseKeyPositions(handle->keypostable);
