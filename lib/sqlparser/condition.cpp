@@ -75,10 +75,58 @@ DMBOOLEXPR_S* Parser::BooleanPrimary() {
     return node;
 }
 
+// Whether the plainest comparison starts here: a column of one or two
+// names, a comparison operator, then a column of one or two names or an
+// unsigned integer of at most nine digits. Its trial would parse (no name
+// of a function, no schema, no number out of range) and reads no token
+// past the ones looked at here, so it is not run.
+bool Parser::PlainComparisonAhead() {
+    if (trial_failed_) {
+        return false;
+    }
+    int at = position_;
+    auto type = [&](int position) { return tokens_.At(queue_, context_, position).type; };
+    auto is_name = [](int token) {
+        return token == DBC_TOKEN_IDENTIFIER || token == DBC_TOKEN_DELIMITED_IDENTIFIER;
+    };
+    auto column = [&] {
+        if (!is_name(type(at)) || IsFunctionNameAt(at)) {
+            return false;
+        }
+        ++at;
+        if (type(at) == DBC_TOKEN_PERIOD) {
+            if (!is_name(type(at + 1))) {
+                return false;
+            }
+            at += 2;
+        }
+        return type(at) != DBC_TOKEN_PERIOD;
+    };
+    if (!column()) {
+        return false;
+    }
+    switch (type(at)) {
+        case DBC_TOKEN_EQUAL:
+        case DBC_TOKEN_NOT_EQUAL:
+        case DBC_TOKEN_LESS:
+        case DBC_TOKEN_LESS_EQUAL:
+        case DBC_TOKEN_GREATER:
+        case DBC_TOKEN_GREATER_EQUAL:
+            ++at;
+            break;
+        default:
+            return false;
+    }
+    if (type(at) == DBC_TOKEN_UNSIGNED_INTEGER) {
+        return tokens_.At(queue_, context_, at).Text().size() <= 9;
+    }
+    return column();
+}
+
 DMPREDICATE_S* Parser::Predicate() {
     const int pos = Current().pos;
     DMPREDICATE_S* predicate = nullptr;
-    if (IsCategory(Trial::kComparison)) {
+    if (PlainComparisonAhead() || IsCategory(Trial::kComparison)) {
         predicate = Comparison();
     } else if (IsCategory(Trial::kBetween)) {
         predicate = Between();

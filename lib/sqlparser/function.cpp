@@ -65,6 +65,10 @@ bool Parser::IsFunctionName() {
     return FunctionOf(Current()) != nullptr;
 }
 
+bool Parser::IsFunctionNameAt(int position) {
+    return FunctionOf(tokens_.At(queue_, context_, position)) != nullptr;
+}
+
 // name "(" [arguments] ")"; CURRENT_TIME and CURRENT_TIMESTAMP may stand
 // without parentheses.
 DMEXPRESSION_S* Parser::ScalarFunction() {

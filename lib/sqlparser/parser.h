@@ -127,6 +127,7 @@ class Parser {
     DMBOOLEXPR_S* BooleanFactor();
     DMBOOLEXPR_S* BooleanPrimary();
     DMPREDICATE_S* Predicate();
+    bool PlainComparisonAhead();
     int ComparisonOperator();
     int NotThen(int keyword);
     DMPREDICATE_S* Comparison(bool category = false);
@@ -168,6 +169,7 @@ class Parser {
 
     // ---- functions (expression/function.cpp) ----
     bool IsFunctionName();
+    bool IsFunctionNameAt(int position);
     DMEXPRESSION_S* ScalarFunction();
     DMEXPRESSION_S* FunctionEscape();
     DMEXPRESSION_S* SetFunction(bool category = false);
