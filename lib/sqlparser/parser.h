@@ -116,6 +116,7 @@ class Parser {
     DMUNION_S* Union();
 
     // ---- table references (query/tableref.cpp) ----
+    bool PlainTableAhead();
     DMTABLEREF_S* TableReference();
     DMOUTERJOIN_S* JoinedTable(bool category = false);
     DMOUTERJOIN_S* OuterJoinEscape();

@@ -5,12 +5,32 @@
 
 namespace ks::sql::parser {
 
+// Whether a table of one name, with or without a correlation name, stands
+// here and no join follows it: the trial of a joined table would fail
+// after the very tokens looked at here, so it is not run.
+bool Parser::PlainTableAhead() {
+    if (trial_failed_) {
+        return false;
+    }
+    auto type = [&](int position) { return tokens_.At(queue_, context_, position).type; };
+    auto is_name = [](int token) {
+        return token == DBC_TOKEN_IDENTIFIER || token == DBC_TOKEN_DELIMITED_IDENTIFIER;
+    };
+    if (!is_name(type(position_)) || type(position_ + 1) == DBC_TOKEN_PERIOD) {
+        return false;
+    }
+    const int next = is_name(type(position_ + 1)) ? type(position_ + 2) : type(position_ + 1);
+    return next != DBC_KW_LEFT && next != DBC_KW_RIGHT && next != DBC_KW_FULL &&
+           next != DBC_KW_INNER;
+}
+
 DMTABLEREF_S* Parser::TableReference() {
     auto* reference = New<DMTABLEREF_S>();
     if (Is(DBC_TOKEN_LEFT_BRACE) || Is(DBC_TOKEN_ESCAPE_START)) {
         reference->type = 2;
         reference->data.outerjoin = OuterJoinEscape();
-    } else if (Is(DBC_TOKEN_LEFT_PAREN) || IsCategory(Trial::kJoinedTable)) {
+    } else if (Is(DBC_TOKEN_LEFT_PAREN) ||
+               (!PlainTableAhead() && IsCategory(Trial::kJoinedTable))) {
         reference->type = 2;
         reference->data.outerjoin = JoinedTable();
     } else {

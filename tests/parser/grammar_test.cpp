@@ -54,133 +54,181 @@ TEST_P(Rejected, LeavesItsMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Grammar, Rejected, ::testing::ValuesIn(kRejected));
 
-// Comparisons at the edge of the plainest form (a column of one or two
-// names against such a column or a short unsigned integer), which is taken
-// without a trial parse: inside it and just beyond it, the same tree or the
-// same messages.
-struct ComparisonCase {
-    std::string where;
-    std::vector<std::string> trees;     // of "SELECT A FROM T WHERE " + where
+// Comparisons and table references at the edge of their plainest forms
+// (a column of one or two names against such a column or a short unsigned
+// integer; a table of one name, with or without a correlation name, that no
+// join follows), which are taken without a trial parse: inside them and
+// just beyond them, the same tree or the same messages.
+struct PlainCase {
+    std::string sql;  // after "SELECT A FROM "
+    std::vector<std::string> trees;
     std::vector<std::string> messages;  // when it is refused
 };
 
-void PrintTo(const ComparisonCase& c, std::ostream* os) {
-    *os << c.where;
+void PrintTo(const PlainCase& c, std::ostream* os) {
+    *os << c.sql;
 }
 
-const ComparisonCase kComparisons[] = {
-    {R"~(A = 1)~",
+const PlainCase kPlainForms[] = {
+    {R"~(T WHERE A = 1)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A (int 1))))))~"},
      {}},
-    {R"~(T.A <> B)~",
+    {R"~(T WHERE T.A <> B)~",
      {R"~((select (query (select A) (from (table T)) (where (<>@22 T.A B)))))~"},
      {}},
-    {R"~("Q" <= T.B)~",
+    {R"~(T WHERE "Q" <= T.B)~",
      {R"~((select (query (select A) (from (table T)) (where (<=@22 Q T.B)))))~"},
      {}},
-    {R"~(A = 123456789)~",
+    {R"~(T WHERE A = 123456789)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A (int 123456789))))))~"},
      {}},
-    {R"~(A = 1234567890)~",
+    {R"~(T WHERE A = 1234567890)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A (int 1234567890))))))~"},
      {}},
-    {R"~(A > 2147483648)~",
+    {R"~(T WHERE A > 2147483648)~",
      {R"~((select (query (select A) (from (table T)) (where (>@22 A (double 2147483648))))))~"},
      {}},
-    {R"~(A = B + 1)~",
+    {R"~(T WHERE A = B + 1)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A (+ B (int 1)))))))~"},
      {}},
-    {R"~(A = B.C)~",
+    {R"~(T WHERE A = B.C)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A B.C)))))~"},
      {}},
-    {R"~(A.B = C AND D < 5)~",
+    {R"~(T WHERE A.B = C AND D < 5)~",
      {R"~((select (query (select A) (from (table T)) (where (and (=@22 A.B C) (<@34 D (int 5)))))))~"},
      {}},
-    {R"~(A = ABS(B))~",
+    {R"~(T WHERE A = ABS(B))~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A (fn 54 B))))))~"},
      {}},
-    {R"~(ABS(A) = 1)~",
+    {R"~(T WHERE ABS(A) = 1)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 (fn 54 A) (int 1))))))~"},
      {}},
-    {R"~(A = ALL (SELECT B FROM U))~",
+    {R"~(T WHERE A = ALL (SELECT B FROM U))~",
      {R"~((select (query (select A) (from (table T)) (where (= all@22 A (query (select B) (from (table U))))))))~"},
      {}},
-    {R"~(A = (SELECT B FROM U))~",
+    {R"~(T WHERE A = (SELECT B FROM U))~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A (query (select B) (from (table U))))))))~"},
      {}},
-    {R"~(C..T.A = 1)~",
+    {R"~(T WHERE C..T.A = 1)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 C..T.A (int 1))))))~"},
      {}},
-    {R"~(A = C..T.B)~",
+    {R"~(T WHERE A = C..T.B)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A C..T.B)))))~"},
      {}},
-    {R"~(A = ?)~", {R"~((select (query (select A) (from (table T)) (where (=@22 A ?1)))))~"}, {}},
-    {R"~(A >= -1)~",
+    {R"~(T WHERE A = ?)~",
+     {R"~((select (query (select A) (from (table T)) (where (=@22 A ?1)))))~"},
+     {}},
+    {R"~(T WHERE A >= -1)~",
      {R"~((select (query (select A) (from (table T)) (where (>=@22 A (int -1))))))~"},
      {}},
-    {R"~(A BETWEEN 1 AND 2)~",
+    {R"~(T WHERE A BETWEEN 1 AND 2)~",
      {R"~((select (query (select A) (from (table T)) (where (between@22 A (int 1) (int 2))))))~"},
      {}},
-    {R"~(A IN (1, 2))~",
+    {R"~(T WHERE A IN (1, 2))~",
      {R"~((select (query (select A) (from (table T)) (where (in@22 A ((int 1) (int 2)))))))~"},
      {}},
-    {R"~(A IS NULL)~",
+    {R"~(T WHERE A IS NULL)~",
      {R"~((select (query (select A) (from (table T)) (where (is-null@22 A)))))~"},
      {}},
-    {R"~(T.A LIKE 'x')~",
+    {R"~(T WHERE T.A LIKE 'x')~",
      {R"~((select (query (select A) (from (table T)) (where (like@22 T.A (char 'x') '\')))))~"},
      {}},
-    {R"~(S.T.A = 1)~",
+    {R"~(T WHERE S.T.A = 1)~",
      {R"~((select (query (select A) (from (table T)))))~"},
      {R"~(42000 -1 Missing predicate definition (BETWEEN, IN, LIKE, NULL, Comparison) before  S)~",
       R"~(42000 -1 Additional characters found after the end of the SQL statement)~"}},
-    {R"~(A = S.T.B)~",
+    {R"~(T WHERE A = S.T.B)~",
      {R"~((select (query (select A) (from (table T)) (where (= any@22 A (query (select S.T.B) (from (table <none>))))))))~"},
      {R"~(42000 -1 ANY  expected before  S)~", R"~(42000 -1 '('  expected before  S)~",
       R"~(42000 -1 SELECT  expected before  S)~", R"~(42000 -1 Schemata are not supported)~",
       R"~(42000 -1 FROM  expected before  )~", R"~(42000 -1 <identifier>  expected before  )~",
       R"~(42000 -1 ')'  expected before  )~"}},
-    {R"~(A =)~",
+    {R"~(T WHERE A =)~",
      {R"~((select (query (select A) (from (table T)) (where (= any@22 A (query (select <none>) (from (table <none>))))))))~"},
      {R"~(42000 -1 ANY  expected before  )~", R"~(42000 -1 '('  expected before  )~",
       R"~(42000 -1 SELECT  expected before  )~", R"~(42000 -1 Operand expected before  )~",
       R"~(42000 -1 FROM  expected before  )~", R"~(42000 -1 <identifier>  expected before  )~",
       R"~(42000 -1 ')'  expected before  )~"}},
-    {R"~(A = B.)~",
+    {R"~(T WHERE A = B.)~",
      {R"~((select (query (select A) (from (table T)) (where (= any@22 A (query (select B.) (from (table <none>))))))))~"},
      {R"~(42000 -1 ANY  expected before  B)~", R"~(42000 -1 '('  expected before  B)~",
       R"~(42000 -1 SELECT  expected before  B)~", R"~(42000 -1 <identifier>  expected before  )~",
       R"~(42000 -1 FROM  expected before  )~", R"~(42000 -1 <identifier>  expected before  )~",
       R"~(42000 -1 ')'  expected before  )~"}},
-    {R"~(A = B. = 1)~",
+    {R"~(T WHERE A = B. = 1)~",
      {R"~((select (query (select A) (from (table T)) (where (= any@22 A (query (select B.) (from (table <none>))))))))~"},
      {R"~(42000 -1 ANY  expected before  B)~", R"~(42000 -1 '('  expected before  B)~",
       R"~(42000 -1 SELECT  expected before  B)~", R"~(42000 -1 <identifier>  expected before  =)~",
       R"~(42000 -1 FROM  expected before  =)~", R"~(42000 -1 <identifier>  expected before  =)~",
       R"~(42000 -1 ')'  expected before  =)~",
       R"~(42000 -1 Additional characters found after the end of the SQL statement)~"}},
-    {R"~(A = 1 +)~",
+    {R"~(T WHERE A = 1 +)~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A (+ (int 1) <none>))))))~"},
      {R"~(42000 -1 Operand expected before  )~"}},
-    {R"~(A = B(1))~",
+    {R"~(T WHERE A = B(1))~",
      {R"~((select (query (select A) (from (table T)) (where (=@22 A B)))))~"},
      {R"~(42000 -1 Additional characters found after the end of the SQL statement)~"}},
-    {R"~(A.B.C.D = 1)~",
+    {R"~(T WHERE A.B.C.D = 1)~",
      {R"~((select (query (select A) (from (table T)))))~"},
      {R"~(42000 -1 Missing predicate definition (BETWEEN, IN, LIKE, NULL, Comparison) before  A)~",
       R"~(42000 -1 Additional characters found after the end of the SQL statement)~"}},
+    {R"~(T X, U Y WHERE X.A = Y.B)~",
+     {R"~((select (query (select A) (from (table T X) (table U Y)) (where (=@29 X.A Y.B)))))~"},
+     {}},
+    {R"~(T, U)~", {R"~((select (query (select A) (from (table T) (table U)))))~"}, {}},
+    {R"~(T LEFT OUTER JOIN U ON T.A = U.A)~",
+     {R"~((select (query (select A) (from (join left T (join single U) (on (=@37 T.A U.A)))))))~"},
+     {}},
+    {R"~(T X INNER JOIN U Y ON X.A = Y.A)~",
+     {R"~((select (query (select A) (from (join inner T X (join single U Y) (on (=@36 X.A Y.A)))))))~"},
+     {}},
+    {R"~(T X RIGHT OUTER JOIN U ON X.A = U.A, V)~",
+     {R"~((select (query (select A) (from (join right T X (join single U) (on (=@40 X.A U.A))) (table V)))))~"},
+     {}},
+    {R"~(T FULL OUTER JOIN U ON T.A = U.A)~",
+     {R"~((select (query (select A) (from (join full T (join single U) (on (=@37 T.A U.A)))))))~"},
+     {}},
+    {R"~(C..T X, U)~", {R"~((select (query (select A) (from (table C..T X) (table U)))))~"}, {}},
+    {R"~(T X Y)~",
+     {R"~((select (query (select A) (from (table T X)))))~"},
+     {R"~(42000 -1 Additional characters found after the end of the SQL statement)~"}},
+    {R"~(T X LEFT)~",
+     {R"~((select (query (select A) (from (join left T X (join single <none>))))))~"},
+     {R"~(42000 -1 OUTER  expected before  )~", R"~(42000 -1 JOIN  expected before  )~",
+      R"~(42000 -1 <identifier>  expected before  )~", R"~(42000 -1 ON  expected before  )~",
+      R"~(42000 -1 Missing predicate definition (BETWEEN, IN, LIKE, NULL, Comparison) before  )~"}},
+    {R"~(T X LEFT OUTER JOIN)~",
+     {R"~((select (query (select A) (from (join left T X (join single <none>))))))~"},
+     {R"~(42000 -1 <identifier>  expected before  )~", R"~(42000 -1 ON  expected before  )~",
+      R"~(42000 -1 Missing predicate definition (BETWEEN, IN, LIKE, NULL, Comparison) before  )~"}},
+    {R"~(S.T X)~",
+     {R"~((select (query (select A) (from (table S.T X)))))~"},
+     {R"~(42000 -1 Schemata are not supported)~"}},
+    {R"~((T LEFT OUTER JOIN U ON T.A = U.A))~",
+     {R"~((select (query (select A) (from (join left T (join single U) (on (=@38 T.A U.A)))))))~"},
+     {}},
+    {R"~(T X WHERE)~",
+     {R"~((select (query (select A) (from (table T X)))))~"},
+     {R"~(42000 -1 Missing predicate definition (BETWEEN, IN, LIKE, NULL, Comparison) before  )~"}},
+    {R"~(T, )~",
+     {R"~((select (query (select A) (from (table T) (table <none>)))))~"},
+     {R"~(42000 -1 <identifier>  expected before  )~"}},
+    {R"~(T X GROUP BY A)~", {R"~((select (query (select A) (from (table T X)) (group A))))~"}, {}},
+    {R"~("T T" "X" ORDER BY A)~",
+     {R"~((select (query (select A) (from (table T T X))) (order A asc)))~"},
+     {}},
 };
 
-class PlainComparison : public ::testing::TestWithParam<ComparisonCase> {};
+class PlainForm : public ::testing::TestWithParam<PlainCase> {};
 
-TEST_P(PlainComparison, ParsesAsWithATrial) {
-    const Parsed parsed = Parse("SELECT A FROM T WHERE " + GetParam().where);
+TEST_P(PlainForm, ParsesAsWithATrial) {
+    const Parsed parsed = Parse("SELECT A FROM " + GetParam().sql);
     EXPECT_EQ(parsed.messages, GetParam().messages);
     EXPECT_EQ(parsed.trees, GetParam().trees);
     EXPECT_EQ(parsed.code < 0, !GetParam().messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, PlainComparison, ::testing::ValuesIn(kComparisons));
+INSTANTIATE_TEST_SUITE_P(Grammar, PlainForm, ::testing::ValuesIn(kPlainForms));
 
 }  // namespace
 }  // namespace ks::test
