@@ -85,27 +85,23 @@ bool Parser::PlainComparisonAhead() {
         return false;
     }
     int at = position_;
-    auto type = [&](int position) { return tokens_.At(queue_, context_, position).type; };
-    auto is_name = [](int token) {
-        return token == DBC_TOKEN_IDENTIFIER || token == DBC_TOKEN_DELIMITED_IDENTIFIER;
-    };
     auto column = [&] {
-        if (!is_name(type(at)) || IsFunctionNameAt(at)) {
+        if (!IsNameType(TypeAt(at)) || IsFunctionNameAt(at)) {
             return false;
         }
         ++at;
-        if (type(at) == DBC_TOKEN_PERIOD) {
-            if (!is_name(type(at + 1))) {
+        if (TypeAt(at) == DBC_TOKEN_PERIOD) {
+            if (!IsNameType(TypeAt(at + 1))) {
                 return false;
             }
             at += 2;
         }
-        return type(at) != DBC_TOKEN_PERIOD;
+        return TypeAt(at) != DBC_TOKEN_PERIOD;
     };
     if (!column()) {
         return false;
     }
-    switch (type(at)) {
+    switch (TypeAt(at)) {
         case DBC_TOKEN_EQUAL:
         case DBC_TOKEN_NOT_EQUAL:
         case DBC_TOKEN_LESS:
@@ -117,7 +113,7 @@ bool Parser::PlainComparisonAhead() {
         default:
             return false;
     }
-    if (type(at) == DBC_TOKEN_UNSIGNED_INTEGER) {
+    if (TypeAt(at) == DBC_TOKEN_UNSIGNED_INTEGER) {
         return tokens_.At(queue_, context_, at).Text().size() <= 9;
     }
     return column();

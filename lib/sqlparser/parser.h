@@ -74,6 +74,8 @@ class Parser {
     int Type() { return Current().type; }
     bool Is(int type) { return Type() == type; }
     bool IsName();                        // regular or delimited identifier
+    static bool IsNameType(int type);     // of a regular or delimited identifier
+    int TypeAt(int position);             // the type of the token at `position`
     bool IsWord(std::string_view upper);  // regular identifier with this text
     void Advance();
     bool Consume(int type);     // DML wording: "<name>  expected before  <token>"

@@ -12,14 +12,11 @@ bool Parser::PlainTableAhead() {
     if (trial_failed_) {
         return false;
     }
-    auto type = [&](int position) { return tokens_.At(queue_, context_, position).type; };
-    auto is_name = [](int token) {
-        return token == DBC_TOKEN_IDENTIFIER || token == DBC_TOKEN_DELIMITED_IDENTIFIER;
-    };
-    if (!is_name(type(position_)) || type(position_ + 1) == DBC_TOKEN_PERIOD) {
+    if (!IsNameType(TypeAt(position_)) || TypeAt(position_ + 1) == DBC_TOKEN_PERIOD) {
         return false;
     }
-    const int next = is_name(type(position_ + 1)) ? type(position_ + 2) : type(position_ + 1);
+    const int next =
+        IsNameType(TypeAt(position_ + 1)) ? TypeAt(position_ + 2) : TypeAt(position_ + 1);
     return next != DBC_KW_LEFT && next != DBC_KW_RIGHT && next != DBC_KW_FULL &&
            next != DBC_KW_INNER;
 }
