@@ -10,7 +10,10 @@
 
 namespace {
 
+using ks::test::DrainQueue;
+using ks::test::ScopedQueue;
 using ks::test::TempFile;
+using ks::test::UniqueTempName;
 using Texts = std::vector<std::string>;
 
 // Key 1: bytes 0-3, unique; key 2: bytes 4-7, duplicates allowed.
@@ -272,6 +275,44 @@ TEST(TempIndex, EmptyingAFileWithoutRecordsLeavesItWorking) {
         EXPECT_EQ(TEMPStartS(file.queue(), other, 1, 4, 0, probe.data()), DBC_SUCCESS);
         EXPECT_EQ(file.ReadRest(other), (Texts{"0002b", "0003b"}));
         EXPECT_EQ(file.Messages(), Texts{});
+    }
+}
+
+// `n` as a record of 8 digits.
+std::string Numbered(int n) {
+    std::string digits = std::to_string(n);
+    return std::string(8 - digits.size(), '0') + digits;
+}
+
+// A file without keys reads its records in slot order, before and after it
+// is emptied, however many it holds.
+TEST(TempIndex, AFileWithoutKeysKeepsItsRecordsInSlotOrder) {
+    for (int count : {1, 3, 5000}) {
+        SCOPED_TRACE(count);
+        ScopedQueue queue;
+        const std::string name = UniqueTempName();
+        ASSERT_EQ(TEMPCreateFileS(queue, name.c_str(), "MaxRecLen=8;Type=Memory"), DBC_SUCCESS);
+        DBCHANDLE h = TEMPOpenFileS(queue, name.c_str(), "", "MaxRecLen=8;Type=Memory");
+        ASSERT_NE(h, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < count; ++i) {
+                std::string record = Numbered(i + round);
+                ASSERT_EQ(TEMPWriteS(queue, h, 0, 8, record.data()), DBC_SUCCESS);
+            }
+            std::string record(8, '\0');
+            int read = 0;
+            for (DBCRETURN rc = TEMPReadFirstS(queue, h, 0, 0, nullptr, record.data());
+                 rc == DBC_SUCCESS; rc = TEMPReadNextS(queue, h, 0, nullptr, record.data())) {
+                ASSERT_EQ(record, Numbered(read + round));
+                ++read;
+            }
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
+            EXPECT_EQ(read, count);
+            ASSERT_EQ(TEMPEmptyFileS(queue, h), DBC_SUCCESS);
+        }
+        EXPECT_EQ(TEMPCloseFileS(queue, h), DBC_SUCCESS);
+        EXPECT_EQ(TEMPDeleteFileS(queue, name.c_str()), DBC_SUCCESS);
+        EXPECT_TRUE(DrainQueue(queue).empty());
     }
 }
 

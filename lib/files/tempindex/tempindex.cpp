@@ -95,6 +95,13 @@ bool OpenCursors(DBCHANDLE queue, File& file, Handle& handle) {
     return true;
 }
 
+// The bytes of a file's heap, which holds the trees of its keys alone: a
+// file without keys takes a small one.
+KSSIZE_T HeapSizeOf(const Layout& layout) {
+    constexpr KSSIZE_T kKeylessHeap = 1024;
+    return layout.keys.empty() ? kKeylessHeap : static_cast<KSSIZE_T>(layout.heap_size);
+}
+
 // A new file with its heap, store and trees, or null with the queue's report.
 std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout layout) {
     auto file = std::unique_ptr<File>(new (std::nothrow) File);
@@ -106,7 +113,7 @@ std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout la
     file->layout = std::move(layout);
     file->left.resize(file->layout.reclen);
     file->right.resize(file->layout.reclen);
-    file->heap = DBCCreateHeapS(queue, static_cast<KSSIZE_T>(file->layout.heap_size));
+    file->heap = DBCCreateHeapS(queue, HeapSizeOf(file->layout));
     file->vmem = DBCCreateVMemS(queue, file->layout.type);
     file->keys.resize(file->layout.keys.size());
     if (file->heap == nullptr || file->vmem == nullptr) {
@@ -302,7 +309,7 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
         key.tree = nullptr;
     }
     DBCDestroyHeapS(file.heap);
-    file.heap = DBCCreateHeapS(hMsgQueue, static_cast<KSSIZE_T>(file.layout.heap_size));
+    file.heap = DBCCreateHeapS(hMsgQueue, HeapSizeOf(file.layout));
     // Without trees a handle has no cursors, and its keyed reads are refused.
     const bool trees = file.heap != nullptr && MakeTrees(hMsgQueue, file);
     file.size = 0;
