@@ -206,46 +206,20 @@ struct StartCase {
     std::vector<std::string> expected;  // what read next delivers from there on
 };
 
+// Emptying leaves a file as a new one for every handle, whatever came
+// before (records, nothing, another emptying): reads find nothing, a unique
+// value written before is free again, the keys order the new records alone
+// and a start finds them.
 TEST(TempIndex, EmptyingRemovesEveryRecordForEveryHandle) {
-    TempFile file(8, kTwoKeys);
-    for (const char* r : {"0003b", "0001c", "0002b"}) {
-        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
-    }
-    // Another handle stands on a record by key 2 when the file is emptied.
-    DBCHANDLE other = file.Open();
-    std::string record(8, '\0');
-    ASSERT_EQ(TEMPReadFirstS(file.queue(), other, 2, 0, nullptr, record.data()), DBC_SUCCESS);
-    ASSERT_EQ(TEMPEmptyFileS(file.queue(), file.handle()), DBC_SUCCESS);
-    EXPECT_EQ(file.ReadAll(0), Texts{});
-    EXPECT_EQ(file.ReadAll(1), Texts{});
-    EXPECT_EQ(file.ReadRest(other), Texts{});
-    EXPECT_EQ(file.ReadAll(2, other), Texts{});
-    // A unique value written before is free again; the keys order the new
-    // records alone.
-    for (const char* r : {"0001z", "0004a", "0003a"}) {
-        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
-    }
-    EXPECT_EQ(file.ReadAll(0), (Texts{"0001z", "0004a", "0003a"}));
-    EXPECT_EQ(file.ReadAll(1, other), (Texts{"0001z", "0003a", "0004a"}));
-    EXPECT_EQ(file.ReadAll(2), (Texts{"0004a", "0003a", "0001z"}));
-    std::string probe = file.Record("0003");
-    EXPECT_EQ(TEMPStartS(file.queue(), other, 1, 4, 0, probe.data()), DBC_SUCCESS);
-    EXPECT_EQ(file.ReadRest(other), (Texts{"0003a", "0004a"}));
-    EXPECT_EQ(file.Messages(), Texts{});
-}
-
-// Emptying a file that holds no record, whatever came before, leaves it as
-// a new one for every handle: the records written after it read in slot
-// and key order, a unique value is taken once, and a start finds them.
-TEST(TempIndex, EmptyingAFileWithoutRecordsLeavesItWorking) {
     const struct {
         const char* what;
-        std::vector<const char*> before;  // written, then the file emptied
+        std::vector<const char*> before;
         int empties;
     } cases[] = {
+        {"records", {"0003b", "0001c", "0002b"}, 1},
         {"a new file", {}, 1},
         {"a new file emptied twice", {}, 2},
-        {"emptied after records, then again", {"0002x", "0001y"}, 2},
+        {"records, emptied twice", {"0001y", "0004x"}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,27 +227,30 @@ TEST(TempIndex, EmptyingAFileWithoutRecordsLeavesItWorking) {
         for (const char* r : c.before) {
             ASSERT_EQ(file.Write(r), DBC_SUCCESS);
         }
+        // Another handle stands on a record by key 2 when the file is emptied.
         DBCHANDLE other = file.Open();
-        // The other handle stands where a read first by key 1 leaves it.
         std::string record(8, '\0');
-        EXPECT_EQ(TEMPReadFirstS(file.queue(), other, 1, 0, nullptr, record.data()),
+        EXPECT_EQ(TEMPReadFirstS(file.queue(), other, 2, 0, nullptr, record.data()),
                   c.before.empty() ? DBC_NO_DATA : DBC_SUCCESS);
         DBCResetMsgCodeS(file.queue(), DBC_NO_DATA);
         for (int i = 0; i < c.empties; ++i) {
             ASSERT_EQ(TEMPEmptyFileS(file.queue(), file.handle()), DBC_SUCCESS);
         }
+        EXPECT_EQ(file.ReadAll(0), Texts{});
+        EXPECT_EQ(file.ReadAll(1), Texts{});
         EXPECT_EQ(file.ReadRest(other), Texts{});
-        for (const char* r : {"0003b", "0001c", "0002b"}) {
+        EXPECT_EQ(file.ReadAll(2, other), Texts{});
+        for (const char* r : {"0001z", "0004a", "0003a"}) {
             ASSERT_EQ(file.Write(r, other), DBC_SUCCESS);
         }
-        EXPECT_EQ(file.Write("0001d"), DBC_ERROR);
+        EXPECT_EQ(file.Write("0001q"), DBC_ERROR);
         EXPECT_EQ(file.Messages().size(), 1u);
-        EXPECT_EQ(file.ReadAll(0), (Texts{"0003b", "0001c", "0002b"}));
-        EXPECT_EQ(file.ReadAll(1, other), (Texts{"0001c", "0002b", "0003b"}));
-        EXPECT_EQ(file.ReadAll(2), (Texts{"0003b", "0002b", "0001c"}));
-        std::string probe = file.Record("0002");
+        EXPECT_EQ(file.ReadAll(0), (Texts{"0001z", "0004a", "0003a"}));
+        EXPECT_EQ(file.ReadAll(1, other), (Texts{"0001z", "0003a", "0004a"}));
+        EXPECT_EQ(file.ReadAll(2), (Texts{"0004a", "0003a", "0001z"}));
+        std::string probe = file.Record("0003");
         EXPECT_EQ(TEMPStartS(file.queue(), other, 1, 4, 0, probe.data()), DBC_SUCCESS);
-        EXPECT_EQ(file.ReadRest(other), (Texts{"0002b", "0003b"}));
+        EXPECT_EQ(file.ReadRest(other), (Texts{"0003a", "0004a"}));
         EXPECT_EQ(file.Messages(), Texts{});
     }
 }
