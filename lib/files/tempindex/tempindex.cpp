@@ -52,7 +52,10 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, name);
 }
 
-std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
+// The file of `name`, whose path key `key` is made only when the name is
+// not found as spelt (null: made here).
+std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name,
+                                                  const std::string* key = nullptr) {
     auto& files = Files().files;
     // A name spelt as at its creation is found without taking paths apart.
     const std::string_view spelt(name);
@@ -62,9 +65,10 @@ std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
     if (found != files.end()) {
         return found;
     }
-    const std::string key = ks::os::PathKey(name);
-    return std::find_if(files.begin(), files.end(), [&key](const std::unique_ptr<File>& file) {
-        return file->path_key == key;
+    const std::string made = key == nullptr ? ks::os::PathKey(name) : std::string();
+    const std::string& wanted = key == nullptr ? made : *key;
+    return std::find_if(files.begin(), files.end(), [&wanted](const std::unique_ptr<File>& file) {
+        return file->path_key == wanted;
     });
 }
 
@@ -103,13 +107,14 @@ KSSIZE_T HeapSizeOf(const Layout& layout) {
 }
 
 // A new file with its heap, store and trees, or null with the queue's report.
-std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout layout) {
+std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, std::string path_key,
+                               Layout layout) {
     auto file = std::unique_ptr<File>(new (std::nothrow) File);
     if (file == nullptr) {
         return nullptr;
     }
     file->name = name;
-    file->path_key = ks::os::PathKey(file->name);
+    file->path_key = std::move(path_key);
     file->layout = std::move(layout);
     file->left.resize(file->layout.reclen);
     file->right.resize(file->layout.reclen);
@@ -188,11 +193,13 @@ DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
         return DBCGetMsgCodeS(hMsgQueue);
     }
     std::lock_guard<std::mutex> lock(Files().lock);
-    if (Find(FileName) != Files().files.end()) {
+    std::string path_key = ks::os::PathKey(FileName);
+    if (Find(FileName, &path_key) != Files().files.end()) {
         RegisterError(hMsgQueue, "File already exists ", FileName);
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    std::unique_ptr<File> file = MakeFile(hMsgQueue, FileName, std::move(layout));
+    std::unique_ptr<File> file =
+        MakeFile(hMsgQueue, FileName, std::move(path_key), std::move(layout));
     if (file != nullptr) {
         file->serial = ++Files().serials;
         file->known_attributes.emplace_back(Attributes != nullptr ? Attributes : "");
