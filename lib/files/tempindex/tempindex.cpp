@@ -52,8 +52,8 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, name);
 }
 
-// The file of `name`, whose path key `key` is made only when the name is
-// not found as spelt (null: made here).
+// The file of `name`: as spelt, else by its path key (`key`, or made here
+// when null).
 std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name,
                                                   const std::string* key = nullptr) {
     auto& files = Files().files;
