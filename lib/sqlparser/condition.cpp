@@ -75,10 +75,54 @@ DMBOOLEXPR_S* Parser::BooleanPrimary() {
     return node;
 }
 
+// Whether the plainest comparison starts here: a column of one or two
+// names, a comparison operator, then a column of one or two names or an
+// unsigned integer of at most nine digits. Its trial would parse (no name
+// of a function, no schema, no number out of range) and reads no token
+// past the ones looked at here, so it is not run.
+bool Parser::PlainComparisonAhead() {
+    if (trial_failed_) {
+        return false;
+    }
+    int at = position_;
+    auto column = [&] {
+        if (!IsNameType(TypeAt(at)) || IsFunctionNameAt(at)) {
+            return false;
+        }
+        ++at;
+        if (TypeAt(at) == DBC_TOKEN_PERIOD) {
+            if (!IsNameType(TypeAt(at + 1))) {
+                return false;
+            }
+            at += 2;
+        }
+        return TypeAt(at) != DBC_TOKEN_PERIOD;
+    };
+    if (!column()) {
+        return false;
+    }
+    switch (TypeAt(at)) {
+        case DBC_TOKEN_EQUAL:
+        case DBC_TOKEN_NOT_EQUAL:
+        case DBC_TOKEN_LESS:
+        case DBC_TOKEN_LESS_EQUAL:
+        case DBC_TOKEN_GREATER:
+        case DBC_TOKEN_GREATER_EQUAL:
+            ++at;
+            break;
+        default:
+            return false;
+    }
+    if (TypeAt(at) == DBC_TOKEN_UNSIGNED_INTEGER) {
+        return tokens_.At(queue_, context_, at).Text().size() <= 9;
+    }
+    return column();
+}
+
 DMPREDICATE_S* Parser::Predicate() {
     const int pos = Current().pos;
     DMPREDICATE_S* predicate = nullptr;
-    if (IsCategory(Trial::kComparison)) {
+    if (PlainComparisonAhead() || IsCategory(Trial::kComparison)) {
         predicate = Comparison();
     } else if (IsCategory(Trial::kBetween)) {
         predicate = Between();

@@ -65,6 +65,10 @@ bool Parser::IsFunctionName() {
     return FunctionOf(Current()) != nullptr;
 }
 
+bool Parser::IsFunctionNameAt(int position) {
+    return FunctionOf(tokens_.At(queue_, context_, position)) != nullptr;
+}
+
 // name "(" [arguments] ")"; CURRENT_TIME and CURRENT_TIMESTAMP may stand
 // without parentheses.
 DMEXPRESSION_S* Parser::ScalarFunction() {
@@ -202,7 +206,10 @@ DMEXPRESSION_S* Parser::SetFunction(bool category) {
         Consume(DBC_TOKEN_RIGHT_PAREN);
         return node;
     }
-    const bool distinct = IsCategory(Trial::kDistinctSetFunction);
+    // Without "(" DISTINCT behind the name the trial could only fail.
+    const bool distinct = TypeAt(position_ + 1) == DBC_TOKEN_LEFT_PAREN &&
+                          TypeAt(position_ + 2) == DBC_KW_DISTINCT &&
+                          IsCategory(Trial::kDistinctSetFunction);
     Advance();
     Consume(DBC_TOKEN_LEFT_PAREN);
     if (distinct) {

@@ -74,6 +74,8 @@ class Parser {
     int Type() { return Current().type; }
     bool Is(int type) { return Type() == type; }
     bool IsName();                        // regular or delimited identifier
+    static bool IsNameType(int type);     // of a regular or delimited identifier
+    int TypeAt(int position);             // the type of the token at `position`
     bool IsWord(std::string_view upper);  // regular identifier with this text
     void Advance();
     bool Consume(int type);     // DML wording: "<name>  expected before  <token>"
@@ -116,6 +118,7 @@ class Parser {
     DMUNION_S* Union();
 
     // ---- table references (query/tableref.cpp) ----
+    bool PlainTableAhead();
     DMTABLEREF_S* TableReference();
     DMOUTERJOIN_S* JoinedTable(bool category = false);
     DMOUTERJOIN_S* OuterJoinEscape();
@@ -127,6 +130,7 @@ class Parser {
     DMBOOLEXPR_S* BooleanFactor();
     DMBOOLEXPR_S* BooleanPrimary();
     DMPREDICATE_S* Predicate();
+    bool PlainComparisonAhead();
     int ComparisonOperator();
     int NotThen(int keyword);
     DMPREDICATE_S* Comparison(bool category = false);
@@ -168,6 +172,7 @@ class Parser {
 
     // ---- functions (expression/function.cpp) ----
     bool IsFunctionName();
+    bool IsFunctionNameAt(int position);
     DMEXPRESSION_S* ScalarFunction();
     DMEXPRESSION_S* FunctionEscape();
     DMEXPRESSION_S* SetFunction(bool category = false);

@@ -60,8 +60,15 @@ Parser::~Parser() {
 }
 
 bool Parser::IsName() {
-    const int type = Type();
+    return IsNameType(Type());
+}
+
+bool Parser::IsNameType(int type) {
     return type == DBC_TOKEN_IDENTIFIER || type == DBC_TOKEN_DELIMITED_IDENTIFIER;
+}
+
+int Parser::TypeAt(int position) {
+    return tokens_.At(queue_, context_, position).type;
 }
 
 bool Parser::IsWord(std::string_view upper) {

@@ -5,12 +5,29 @@
 
 namespace ks::sql::parser {
 
+// Whether a table of one name, with or without a correlation name, stands
+// here and no join follows it: the trial of a joined table would fail
+// after the very tokens looked at here, so it is not run.
+bool Parser::PlainTableAhead() {
+    if (trial_failed_) {
+        return false;
+    }
+    if (!IsNameType(TypeAt(position_)) || TypeAt(position_ + 1) == DBC_TOKEN_PERIOD) {
+        return false;
+    }
+    const int next =
+        IsNameType(TypeAt(position_ + 1)) ? TypeAt(position_ + 2) : TypeAt(position_ + 1);
+    return next != DBC_KW_LEFT && next != DBC_KW_RIGHT && next != DBC_KW_FULL &&
+           next != DBC_KW_INNER;
+}
+
 DMTABLEREF_S* Parser::TableReference() {
     auto* reference = New<DMTABLEREF_S>();
     if (Is(DBC_TOKEN_LEFT_BRACE) || Is(DBC_TOKEN_ESCAPE_START)) {
         reference->type = 2;
         reference->data.outerjoin = OuterJoinEscape();
-    } else if (Is(DBC_TOKEN_LEFT_PAREN) || IsCategory(Trial::kJoinedTable)) {
+    } else if (Is(DBC_TOKEN_LEFT_PAREN) ||
+               (!PlainTableAhead() && IsCategory(Trial::kJoinedTable))) {
         reference->type = 2;
         reference->data.outerjoin = JoinedTable();
     } else {

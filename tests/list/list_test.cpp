@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -218,12 +219,52 @@ TEST(List, ListInTheCallersHeapReturnsItsNodes) {
     KSLIST list = ks_lscreate(heap);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->heaptype, 1);
-    ks_lsinsert(list, KS_LS_TAIL, Letter('A'));
-    void* node = list->first;
+    // The first nodes lie in the list record; the one after them is a block
+    // of its own.
+    for (char letter : std::string("ABC")) {
+        ks_lsinsert(list, KS_LS_TAIL, Letter(letter));
+    }
+    void* node = list->last;
+    EXPECT_NE(node, static_cast<void*>(&list->record_nodes[0]));
+    EXPECT_NE(node, static_cast<void*>(&list->record_nodes[1]));
     EXPECT_EQ(ks_lsdestroy(list), -1);
     // The list record came first; both blocks are free again.
     EXPECT_EQ(ks_hpalloc(heap, sizeof(ks::list::tagLIST)), static_cast<void*>(list));
     EXPECT_EQ(ks_hpalloc(heap, sizeof(ks::list::tagELEMENT)), node);
+    ks_hpdestroy(heap);
+}
+
+// Nodes of the list record and of the heap, taken, given back and taken
+// again in every order, against a plain model of the list.
+TEST(List, RecordNodesAndHeapNodesMixInAnyOrder) {
+    KSHEAP heap = ks_hpcreate(1024);
+    KSLIST list = ks_lscreate(heap);
+    ASSERT_NE(list, nullptr);
+    std::string model;
+    std::mt19937 rng(17);
+    for (int step = 0; step < 2000; ++step) {
+        const char letter = ks::test::kLetters[step % 11];
+        const auto choice = static_cast<unsigned>(rng() % 5);
+        if (choice < 2 || model.empty()) {
+            ASSERT_EQ(ks_lsinsert(list, choice == 0 ? KS_LS_HEAD : KS_LS_TAIL, Letter(letter)), -1);
+            model = choice == 0 ? letter + model : model + letter;
+        } else {
+            int at = static_cast<int>(rng() % model.size()) + 1;
+            ASSERT_NE(ks_lssetpos(list, KS_LS_NUMBER, &at), nullptr);
+            if (choice == 2) {
+                ASSERT_EQ(ks_lsdelete(list), -1);
+                model.erase(static_cast<std::size_t>(at - 1), 1);
+            } else {
+                ASSERT_EQ(
+                    ks_lsinsert(list, choice == 3 ? KS_LS_BEFORE : KS_LS_AFTER, Letter(letter)),
+                    -1);
+                model.insert(static_cast<std::size_t>(choice == 3 ? at - 1 : at), 1, letter);
+            }
+        }
+        ASSERT_EQ(Contents(list), model) << step;
+        ASSERT_EQ(ks_lscount(list), static_cast<int>(model.size()));
+    }
+    EXPECT_EQ(ks_lsdestroy(list), -1);
     ks_hpdestroy(heap);
 }
 

@@ -10,7 +10,10 @@
 
 namespace {
 
+using ks::test::DrainQueue;
+using ks::test::ScopedQueue;
 using ks::test::TempFile;
+using ks::test::UniqueTempName;
 using Texts = std::vector<std::string>;
 
 // Key 1: bytes 0-3, unique; key 2: bytes 4-7, duplicates allowed.
@@ -203,32 +206,91 @@ struct StartCase {
     std::vector<std::string> expected;  // what read next delivers from there on
 };
 
+// Emptying leaves a file as a new one for every handle, whatever came
+// before (records, nothing, another emptying): reads find nothing, a unique
+// value written before is free again, the keys order the new records alone
+// and a start finds them.
 TEST(TempIndex, EmptyingRemovesEveryRecordForEveryHandle) {
-    TempFile file(8, kTwoKeys);
-    for (const char* r : {"0003b", "0001c", "0002b"}) {
-        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+    const struct {
+        const char* what;
+        std::vector<const char*> before;
+        int empties;
+    } cases[] = {
+        {"records", {"0003b", "0001c", "0002b"}, 1},
+        {"a new file", {}, 1},
+        {"a new file emptied twice", {}, 2},
+        {"records, emptied twice", {"0001y", "0004x"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFile file(8, kTwoKeys);
+        for (const char* r : c.before) {
+            ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+        }
+        // Another handle stands on a record by key 2 when the file is emptied.
+        DBCHANDLE other = file.Open();
+        std::string record(8, '\0');
+        EXPECT_EQ(TEMPReadFirstS(file.queue(), other, 2, 0, nullptr, record.data()),
+                  c.before.empty() ? DBC_NO_DATA : DBC_SUCCESS);
+        DBCResetMsgCodeS(file.queue(), DBC_NO_DATA);
+        for (int i = 0; i < c.empties; ++i) {
+            ASSERT_EQ(TEMPEmptyFileS(file.queue(), file.handle()), DBC_SUCCESS);
+        }
+        EXPECT_EQ(file.ReadAll(0), Texts{});
+        EXPECT_EQ(file.ReadAll(1), Texts{});
+        EXPECT_EQ(file.ReadRest(other), Texts{});
+        EXPECT_EQ(file.ReadAll(2, other), Texts{});
+        for (const char* r : {"0001z", "0004a", "0003a"}) {
+            ASSERT_EQ(file.Write(r, other), DBC_SUCCESS);
+        }
+        EXPECT_EQ(file.Write("0001q"), DBC_ERROR);
+        EXPECT_EQ(file.Messages().size(), 1u);
+        EXPECT_EQ(file.ReadAll(0), (Texts{"0001z", "0004a", "0003a"}));
+        EXPECT_EQ(file.ReadAll(1, other), (Texts{"0001z", "0003a", "0004a"}));
+        EXPECT_EQ(file.ReadAll(2), (Texts{"0004a", "0003a", "0001z"}));
+        std::string probe = file.Record("0003");
+        EXPECT_EQ(TEMPStartS(file.queue(), other, 1, 4, 0, probe.data()), DBC_SUCCESS);
+        EXPECT_EQ(file.ReadRest(other), (Texts{"0003a", "0004a"}));
+        EXPECT_EQ(file.Messages(), Texts{});
     }
-    // Another handle stands on a record by key 2 when the file is emptied.
-    DBCHANDLE other = file.Open();
-    std::string record(8, '\0');
-    ASSERT_EQ(TEMPReadFirstS(file.queue(), other, 2, 0, nullptr, record.data()), DBC_SUCCESS);
-    ASSERT_EQ(TEMPEmptyFileS(file.queue(), file.handle()), DBC_SUCCESS);
-    EXPECT_EQ(file.ReadAll(0), Texts{});
-    EXPECT_EQ(file.ReadAll(1), Texts{});
-    EXPECT_EQ(file.ReadRest(other), Texts{});
-    EXPECT_EQ(file.ReadAll(2, other), Texts{});
-    // A unique value written before is free again; the keys order the new
-    // records alone.
-    for (const char* r : {"0001z", "0004a", "0003a"}) {
-        ASSERT_EQ(file.Write(r), DBC_SUCCESS);
+}
+
+// `n` as a record of 8 digits.
+std::string Numbered(int n) {
+    std::string digits = std::to_string(n);
+    return std::string(8 - digits.size(), '0') + digits;
+}
+
+// A file without keys reads its records in slot order, before and after it
+// is emptied, however many it holds.
+TEST(TempIndex, AFileWithoutKeysKeepsItsRecordsInSlotOrder) {
+    for (int count : {1, 3, 5000}) {
+        SCOPED_TRACE(count);
+        ScopedQueue queue;
+        const std::string name = UniqueTempName();
+        ASSERT_EQ(TEMPCreateFileS(queue, name.c_str(), "MaxRecLen=8;Type=Memory"), DBC_SUCCESS);
+        DBCHANDLE h = TEMPOpenFileS(queue, name.c_str(), "", "MaxRecLen=8;Type=Memory");
+        ASSERT_NE(h, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < count; ++i) {
+                std::string record = Numbered(i + round);
+                ASSERT_EQ(TEMPWriteS(queue, h, 0, 8, record.data()), DBC_SUCCESS);
+            }
+            std::string record(8, '\0');
+            int read = 0;
+            for (DBCRETURN rc = TEMPReadFirstS(queue, h, 0, 0, nullptr, record.data());
+                 rc == DBC_SUCCESS; rc = TEMPReadNextS(queue, h, 0, nullptr, record.data())) {
+                ASSERT_EQ(record, Numbered(read + round));
+                ++read;
+            }
+            DBCResetMsgCodeS(queue, DBC_NO_DATA);
+            EXPECT_EQ(read, count);
+            ASSERT_EQ(TEMPEmptyFileS(queue, h), DBC_SUCCESS);
+        }
+        EXPECT_EQ(TEMPCloseFileS(queue, h), DBC_SUCCESS);
+        EXPECT_EQ(TEMPDeleteFileS(queue, name.c_str()), DBC_SUCCESS);
+        EXPECT_TRUE(DrainQueue(queue).empty());
     }
-    EXPECT_EQ(file.ReadAll(0), (Texts{"0001z", "0004a", "0003a"}));
-    EXPECT_EQ(file.ReadAll(1, other), (Texts{"0001z", "0003a", "0004a"}));
-    EXPECT_EQ(file.ReadAll(2), (Texts{"0004a", "0003a", "0001z"}));
-    std::string probe = file.Record("0003");
-    EXPECT_EQ(TEMPStartS(file.queue(), other, 1, 4, 0, probe.data()), DBC_SUCCESS);
-    EXPECT_EQ(file.ReadRest(other), (Texts{"0003a", "0004a"}));
-    EXPECT_EQ(file.Messages(), Texts{});
 }
 
 TEST(TempIndex, StartPositionsByEachRelation) {
@@ -279,9 +341,9 @@ TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
                   "{Offset=0;Length=2;DataType=Integer},"
                   "{Components={{Offset=0;Length=2;DataType=Integer;Order=Desc}};Unique=No},"
                   "{Offset=0;Length=2;DataType=BigEndianInteger;Unique=No}");
-    for (std::string r : {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4),
-                          std::string("\x00\x01zz", 4), std::string("\x80\x00zz", 4),
-                          std::string("\x7F\xFFzz", 4)}) {
+    for (std::string r :
+         {std::string("\x01\x00zz", 4), std::string("\xFF\xFFzz", 4), std::string("\x00\x01zz", 4),
+          std::string("\x80\x00zz", 4), std::string("\x7F\xFFzz", 4)}) {
         ASSERT_EQ(TEMPWriteS(file.queue(), file.handle(), 0, 4, r.data()), DBC_SUCCESS);
     }
     // Least significant first: -129, -1, 1, 128, 256.
@@ -291,10 +353,9 @@ TEST(TempIndex, DescendingAndIntegerKeysOrderByValue) {
     EXPECT_EQ(file.ReadAll(1), ascending);
     EXPECT_EQ(file.ReadAll(2), (Texts{ascending.rbegin(), ascending.rend()}));
     // Most significant first: -32768, -1, 1, 256, 32767.
-    EXPECT_EQ(file.ReadAll(3),
-              (Texts{std::string("\x80\x00zz", 4), std::string("\xFF\xFFzz", 4),
-                     std::string("\x00\x01zz", 4), std::string("\x01\x00zz", 4),
-                     std::string("\x7F\xFFzz", 4)}));
+    EXPECT_EQ(file.ReadAll(3), (Texts{std::string("\x80\x00zz", 4), std::string("\xFF\xFFzz", 4),
+                                      std::string("\x00\x01zz", 4), std::string("\x01\x00zz", 4),
+                                      std::string("\x7F\xFFzz", 4)}));
 }
 
 TEST(TempIndex, CharKeysFollowTheCollation) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +149,49 @@ TEST(VMem, RandomTransfersAgreeWithAByteVector) {
             ASSERT_EQ(got, size) << step;
             ASSERT_TRUE(std::equal(read.begin(), read.end(), model.begin() + pos)) << step;
         }
+        ks_vmdestroy(vmem);
+    }
+}
+
+// Holes of a written block read as zeros: before its first write, between
+// writes, behind its last write, and under a write that reaches back into
+// them. Each case starts on memory the C library hands out dirty.
+TEST(VMem, HolesOfWrittenBlocksReadAsZeros) {
+    struct Write {
+        std::uint32_t pos;
+        std::uint32_t size;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Write> writes;
+    };
+    const Case cases[] = {
+        {"one write inside the block", {{100, 8}}},
+        {"a later write leaves a hole", {{0, 16}, {9000, 32}}},
+        {"an earlier write under the filled part", {{5000, 10}, {200, 10}}},
+        {"a write across the boundary", {{kBlock - 4, 12}, {kBlock + 300, 4}}},
+        {"a write reaching back into a hole", {{3000, 4}, {8000, 4}, {2000, 7000}}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            void* dirty = std::malloc(kBlock + 64);
+            ASSERT_NE(dirty, nullptr);
+            std::memset(dirty, 0xEE, kBlock + 64);
+            std::free(dirty);
+        }
+        KSVMEM vmem = ks_vmcreate(KS_VM_MEMORY);
+        ASSERT_NE(vmem, nullptr);
+        Bytes model(3 * kBlock, 0);
+        unsigned seed = 1;
+        for (const Write& w : c.writes) {
+            const Bytes data = Pattern(w.size, seed++);
+            ASSERT_EQ(Put(vmem, w.pos, data), w.size) << c.name;
+            std::copy(data.begin(), data.end(), model.begin() + w.pos);
+        }
+        std::uint32_t got = 0;
+        const Bytes read = Get(vmem, 0, static_cast<std::uint32_t>(model.size()), &got);
+        EXPECT_EQ(got, model.size()) << c.name;
+        EXPECT_TRUE(read == model) << c.name;
         ks_vmdestroy(vmem);
     }
 }

@@ -15,9 +15,37 @@ KSLIST ks_lscreate(KSHEAP Heap) {
         }
         return nullptr;
     }
-    *list = {heap, Heap != nullptr ? 1 : 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
+    *list = ks::list::tagLIST{};
+    list->heap = heap;
+    list->heaptype = Heap != nullptr ? 1 : 0;
     return list;
 }
+
+namespace {
+
+// A node for a new element: one of the list record's own while one is free.
+PELEMENT TakeNode(KSLIST list) {
+    for (int i = 0; i < ks::list::kRecordNodes; ++i) {
+        const unsigned bit = 1u << i;
+        if ((list->record_nodes_used & bit) == 0) {
+            list->record_nodes_used |= bit;
+            return &list->record_nodes[i];
+        }
+    }
+    return static_cast<PELEMENT>(ks_hpalloc(list->heap, sizeof(ks::list::tagELEMENT)));
+}
+
+void GiveBackNode(KSLIST list, PELEMENT node) {
+    for (int i = 0; i < ks::list::kRecordNodes; ++i) {
+        if (node == &list->record_nodes[i]) {
+            list->record_nodes_used &= ~(1u << i);
+            return;
+        }
+    }
+    ks_hpfree(node);
+}
+
+}  // namespace
 
 int ks_lsdestroy(KSLIST List) {
     if (List == nullptr) {
@@ -28,7 +56,7 @@ int ks_lsdestroy(KSLIST List) {
     }
     for (PELEMENT node = List->first; node != nullptr;) {
         PELEMENT next = node->next;
-        ks_hpfree(node);
+        GiveBackNode(List, node);
         node = next;
     }
     ks_hpfree(List);
@@ -132,7 +160,7 @@ int ks_lsinsert(KSLIST List, int Pos, void* pElement) {
     if (List == nullptr) {
         return 0;
     }
-    auto* node = static_cast<PELEMENT>(ks_hpalloc(List->heap, sizeof(ks::list::tagELEMENT)));
+    PELEMENT node = TakeNode(List);
     if (node == nullptr) {
         return 0;
     }
@@ -150,7 +178,7 @@ int ks_lsinsert(KSLIST List, int Pos, void* pElement) {
         LinkAfter(List, node, List->current);
         List->current = node;
     } else {
-        ks_hpfree(node);
+        GiveBackNode(List, node);
         return 0;
     }
     if (Pos != KS_LS_TAIL) {
@@ -169,7 +197,7 @@ int ks_lsdelete(KSLIST List) {
     (node->next != nullptr ? node->next->prev : List->last) = node->prev;
     List->current = node->next;
     List->numbered = nullptr;
-    ks_hpfree(node);
+    GiveBackNode(List, node);
     --List->count;
     return -1;
 }

@@ -15,6 +15,10 @@ struct tagELEMENT {
 using ELEMENT = tagELEMENT;
 using PELEMENT = tagELEMENT*;
 
+// Nodes kept in the list record itself: a short list is one block of its
+// heap, not one more per element.
+constexpr int kRecordNodes = 2;
+
 struct tagLIST {
     KSHEAP heap;   // heap of the list record and its nodes
     int heaptype;  // 1: the caller's heap; 0: a heap of the list's own
@@ -26,6 +30,8 @@ struct tagLIST {
     // numbers takes one step a node; null when no number is known.
     PELEMENT numbered;
     int numbered_at;
+    unsigned record_nodes_used;  // bit i: record_nodes[i] is a node of the list
+    tagELEMENT record_nodes[kRecordNodes];
 };
 using LIST = tagLIST;
 using PLIST = tagLIST*;

@@ -36,23 +36,63 @@ std::uint32_t ForEachPiece(std::uint32_t pos, std::uint32_t size, Copy copy) {
     return done;
 }
 
-// The block of `number`, allocated zero-filled and entered in the table when
-// it is missing; null when that fails.
+// A memory block keeps, behind its kBlockSize bytes, how many of its first
+// bytes hold what was written (or zeros for the holes before a write): a new
+// block is not cleared as a whole, only up to where a write reaches.
+constexpr std::size_t kBlockAllocation = kBlockSize + sizeof(std::uint32_t);
+
+std::uint32_t FilledBytes(const unsigned char* block) {
+    std::uint32_t filled = 0;
+    std::memcpy(&filled, block + kBlockSize, sizeof filled);
+    return filled;
+}
+
+void SetFilledBytes(unsigned char* block, std::uint32_t filled) {
+    std::memcpy(block + kBlockSize, &filled, sizeof filled);
+}
+
+// The block of `number`, allocated with nothing filled and entered in the
+// table when it is missing; null when that fails.
 unsigned char* BlockForWriting(KSVMEM vmem, int number) {
     auto* block = static_cast<unsigned char*>(ks_tbget(vmem->table, number));
     if (block != nullptr) {
         return block;
     }
-    block = static_cast<unsigned char*>(std::calloc(1, kBlockSize));
+    block = static_cast<unsigned char*>(std::malloc(kBlockAllocation));
     if (block == nullptr) {
         return nullptr;
     }
+    SetFilledBytes(block, 0);
     if (ks_tbput(vmem->table, number, block) == 0) {
         std::free(block);
         return nullptr;
     }
     vmem->blocks = std::max(vmem->blocks, number);
     return block;
+}
+
+// Writes `length` bytes at `offset` of `block`, zeroing the hole between
+// its filled bytes and the write.
+void WriteInBlock(unsigned char* block, std::uint32_t offset, std::uint32_t length,
+                  const unsigned char* bytes) {
+    const std::uint32_t filled = FilledBytes(block);
+    if (offset > filled) {
+        std::memset(block + filled, 0, offset - filled);
+    }
+    std::memcpy(block + offset, bytes, length);
+    SetFilledBytes(block, std::max(filled, offset + length));
+}
+
+// Reads `length` bytes at `offset` of `block` (null: never written), zeros
+// beyond its filled bytes.
+void ReadFromBlock(const unsigned char* block, std::uint32_t offset, std::uint32_t length,
+                   unsigned char* bytes) {
+    const std::uint32_t filled = block != nullptr ? FilledBytes(block) : 0;
+    const std::uint32_t held = offset < filled ? std::min(length, filled - offset) : 0;
+    if (held > 0) {
+        std::memcpy(bytes, block + offset, held);
+    }
+    std::memset(bytes + held, 0, length - held);
 }
 
 enum class Direction { kIntoStore, kOutOfStore };
@@ -76,18 +116,16 @@ std::uint32_t Transfer(KSVMEM vmem, std::uint32_t pos, std::uint32_t size, unsig
     }
     return ForEachPiece(
         pos, size, [&](int number, std::uint32_t offset, std::uint32_t length, std::uint32_t done) {
-            if (writing) {
-                unsigned char* block = BlockForWriting(vmem, number);
-                if (block == nullptr) {
-                    return false;
-                }
-                std::memcpy(block + offset, bytes + done, length);
-            } else if (const void* block = ks_tbget(vmem->table, number); block != nullptr) {
-                std::memcpy(bytes + done, static_cast<const unsigned char*>(block) + offset,
-                            length);
-            } else {
-                std::memset(bytes + done, 0, length);
+            if (!writing) {
+                ReadFromBlock(static_cast<const unsigned char*>(ks_tbget(vmem->table, number)),
+                              offset, length, bytes + done);
+                return true;
             }
+            unsigned char* block = BlockForWriting(vmem, number);
+            if (block == nullptr) {
+                return false;
+            }
+            WriteInBlock(block, offset, length, bytes + done);
             return true;
         });
 }

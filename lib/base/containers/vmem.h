@@ -1,7 +1,9 @@
 // Virtual memory: a byte store of arbitrary size for bulk data that should
 // not live in ordinary heaps, addressed by byte positions. The memory kind
 // keeps numbered blocks of kBlockSize bytes, allocated on first write, and
-// reads never-written bytes as zeros; the file kind keeps the bytes in an
+// reads never-written bytes as zeros (a block is cleared only up to where
+// its writes reach: who reads a block in place reads only bytes written
+// there); the file kind keeps the bytes in an
 // anonymous temporary file that vanishes when the store is destroyed.
 // A store takes no lock: one thread uses it at a time.
 #pragma once
@@ -9,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "lib/base/memory/heap.h"
 #include "lib/base/containers/table.h"
+#include "lib/base/memory/heap.h"
 
 namespace ks::vmem {
 

@@ -11,10 +11,10 @@
 
 #include "lib/base/platform/files/filepath.h"
 #include "lib/dbc/messages/dbcheap.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/dbctree.h"
 #include "lib/dbc/messages/dbcvmem.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/tempindex/tempindex_access.h"
 #include "lib/files/tempindex/tempindex_file.h"
 
@@ -52,7 +52,10 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, const KSTCHAR_T* name
     DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, text, name);
 }
 
-std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
+// The file of `name`: as spelt, else by its path key (`key`, or made here
+// when null).
+std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name,
+                                                  const std::string* key = nullptr) {
     auto& files = Files().files;
     // A name spelt as at its creation is found without taking paths apart.
     const std::string_view spelt(name);
@@ -62,9 +65,10 @@ std::vector<std::unique_ptr<File>>::iterator Find(const KSTCHAR_T* name) {
     if (found != files.end()) {
         return found;
     }
-    const std::string key = ks::os::PathKey(name);
-    return std::find_if(files.begin(), files.end(), [&key](const std::unique_ptr<File>& file) {
-        return file->path_key == key;
+    const std::string made = key == nullptr ? ks::os::PathKey(name) : std::string();
+    const std::string& wanted = key == nullptr ? made : *key;
+    return std::find_if(files.begin(), files.end(), [&wanted](const std::unique_ptr<File>& file) {
+        return file->path_key == wanted;
     });
 }
 
@@ -95,18 +99,26 @@ bool OpenCursors(DBCHANDLE queue, File& file, Handle& handle) {
     return true;
 }
 
+// The bytes of a file's heap, which holds the trees of its keys alone: a
+// file without keys takes a small one.
+KSSIZE_T HeapSizeOf(const Layout& layout) {
+    constexpr KSSIZE_T kKeylessHeap = 1024;
+    return layout.keys.empty() ? kKeylessHeap : static_cast<KSSIZE_T>(layout.heap_size);
+}
+
 // A new file with its heap, store and trees, or null with the queue's report.
-std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, Layout layout) {
+std::unique_ptr<File> MakeFile(DBCHANDLE queue, const KSTCHAR_T* name, std::string path_key,
+                               Layout layout) {
     auto file = std::unique_ptr<File>(new (std::nothrow) File);
     if (file == nullptr) {
         return nullptr;
     }
     file->name = name;
-    file->path_key = ks::os::PathKey(file->name);
+    file->path_key = std::move(path_key);
     file->layout = std::move(layout);
     file->left.resize(file->layout.reclen);
     file->right.resize(file->layout.reclen);
-    file->heap = DBCCreateHeapS(queue, static_cast<KSSIZE_T>(file->layout.heap_size));
+    file->heap = DBCCreateHeapS(queue, HeapSizeOf(file->layout));
     file->vmem = DBCCreateVMemS(queue, file->layout.type);
     file->keys.resize(file->layout.keys.size());
     if (file->heap == nullptr || file->vmem == nullptr) {
@@ -177,15 +189,17 @@ DBCRETURN TEMPCreateFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
         return DBCGetMsgCodeS(hMsgQueue);
     }
     Layout layout;
-    if (!ParseLayout(hMsgQueue, Attributes, FileName, layout)) {
+    if (!ParseLayoutOnce(hMsgQueue, Attributes, FileName, layout)) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     std::lock_guard<std::mutex> lock(Files().lock);
-    if (Find(FileName) != Files().files.end()) {
+    std::string path_key = ks::os::PathKey(FileName);
+    if (Find(FileName, &path_key) != Files().files.end()) {
         RegisterError(hMsgQueue, "File already exists ", FileName);
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    std::unique_ptr<File> file = MakeFile(hMsgQueue, FileName, std::move(layout));
+    std::unique_ptr<File> file =
+        MakeFile(hMsgQueue, FileName, std::move(path_key), std::move(layout));
     if (file != nullptr) {
         file->serial = ++Files().serials;
         file->known_attributes.emplace_back(Attributes != nullptr ? Attributes : "");
@@ -281,6 +295,16 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     }
     File& file = access.file();
     ++file.changes;
+    if (file.size == 0) {
+        // Nothing written since the file was made or last emptied: its
+        // trees are empty already, only the handles lose their places.
+        for (Handle* handle : file.handles) {
+            handle->readkey = 0;
+            handle->positioned = false;
+            handle->start = false;
+        }
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
     // The trees go with the heap they live in, and every cursor on them.
     for (Handle* handle : file.handles) {
         CloseKeyPositions(handle->keypostable);
@@ -292,7 +316,7 @@ DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
         key.tree = nullptr;
     }
     DBCDestroyHeapS(file.heap);
-    file.heap = DBCCreateHeapS(hMsgQueue, static_cast<KSSIZE_T>(file.layout.heap_size));
+    file.heap = DBCCreateHeapS(hMsgQueue, HeapSizeOf(file.layout));
     // Without trees a handle has no cursors, and its keyed reads are refused.
     const bool trees = file.heap != nullptr && MakeTrees(hMsgQueue, file);
     file.size = 0;

@@ -14,9 +14,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "lib/base/memory/heap.h"
 #include "lib/base/containers/tree.h"
 #include "lib/base/containers/vmem.h"
+#include "lib/base/memory/heap.h"
 #include "lib/dbc/messages/types.h"
 
 namespace ks::files::temp {
@@ -63,6 +63,10 @@ struct Layout {
 // value is out of range (a component outside the record, a record length of 0).
 bool ParseLayout(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* name,
                  Layout& layout);
+// ParseLayout of a text met shortly before: a copy of its layout, parsed
+// once (only a valid text is kept).
+bool ParseLayoutOnce(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* name,
+                     Layout& layout);
 // Equal record length and keys; heap size and memory type do not count.
 bool SameShape(const Layout& left, const Layout& right);
 

@@ -3,8 +3,11 @@
 
 #include <array>
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/strings/attr.h"
@@ -128,6 +131,50 @@ bool ParseLayout(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* 
         DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, "Invalid file attributes ", name);
     }
     return valid;
+}
+
+namespace {
+
+// The layouts of the attribute texts met last: statements make the files
+// of their temporary tables with the same few texts again and again.
+struct ParsedLayouts {
+    static constexpr std::size_t kKept = 8;
+    std::mutex lock;
+    std::vector<std::pair<std::string, Layout>> kept;
+    std::size_t next = 0;  // the entry the next new text replaces
+};
+
+ParsedLayouts& Parsed() {
+    static ParsedLayouts parsed;
+    return parsed;
+}
+
+}  // namespace
+
+bool ParseLayoutOnce(DBCHANDLE queue, const KSTCHAR_T* attributes, const KSTCHAR_T* name,
+                     Layout& layout) {
+    const std::string_view text = attributes == nullptr ? "" : attributes;
+    ParsedLayouts& parsed = Parsed();
+    {
+        std::lock_guard<std::mutex> lock(parsed.lock);
+        for (const auto& [known, known_layout] : parsed.kept) {
+            if (known == text) {
+                layout = known_layout;
+                return true;
+            }
+        }
+    }
+    if (!ParseLayout(queue, attributes, name, layout)) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(parsed.lock);
+    if (parsed.kept.size() < ParsedLayouts::kKept) {
+        parsed.kept.emplace_back(text, layout);
+    } else {
+        parsed.kept[parsed.next] = {std::string(text), layout};
+        parsed.next = (parsed.next + 1) % ParsedLayouts::kKept;
+    }
+    return true;
 }
 
 bool SameShape(const Layout& left, const Layout& right) {
