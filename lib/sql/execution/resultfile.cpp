@@ -7,11 +7,7 @@
 #include "lib/dbc/messages/dbcheap.h"
 
 namespace ks::sql::execution {
-namespace {
-
-// The bytes of a character or binary value: its length as given, or up to
-// its NUL when the length is DBC_NTS.
-KSSIZE_T DataLength(DBCLEN length, const void* data) {
+KSSIZE_T ValueDataLength(DBCLEN length, const void* data) {
     if (data == nullptr) {
         return 0;
     }
@@ -20,6 +16,8 @@ KSSIZE_T DataLength(DBCLEN length, const void* data) {
     }
     return length > 0 ? static_cast<KSSIZE_T>(length) : 0;
 }
+
+namespace {
 
 // A NUL-terminated copy of `length` bytes, or null when memory runs out.
 void* CopyData(DBCHANDLE queue, RESULT_FILE* file, const void* data, KSSIZE_T length) {
@@ -98,14 +96,16 @@ bool PutRowImage(DBCHANDLE queue, RESULT_FILE* file, long row, const DBCVALUE* v
     for (int i = 1; i <= columns; ++i) {
         DBCVALUE& value = image[i];
         if (value.type == DBC_VALUE_CHAR) {
-            const KSSIZE_T length = DataLength(value.data.string.length, value.data.string.data);
+            const KSSIZE_T length =
+                ValueDataLength(value.data.string.length, value.data.string.data);
             void* copy = CopyData(queue, file, value.data.string.data, length);
             if (copy == nullptr) {
                 return false;
             }
             value.data.string.data = static_cast<KSCHAR_T*>(copy);
         } else if (value.type == DBC_VALUE_BINARY) {
-            const KSSIZE_T length = DataLength(value.data.binary.length, value.data.binary.data);
+            const KSSIZE_T length =
+                ValueDataLength(value.data.binary.length, value.data.binary.data);
             void* copy = CopyData(queue, file, value.data.binary.data, length);
             if (copy == nullptr) {
                 return false;

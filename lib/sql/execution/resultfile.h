@@ -21,6 +21,10 @@ constexpr KSSIZE_T kResultFileHeapBlock = 4000;
 constexpr int kResultFileRows = 500;
 constexpr KSSIZE_T kResultFileBlock = 60000;
 
+// The bytes of a character or binary value: its length as given, or up to
+// its NUL when the length is DBC_NTS; none without data.
+KSSIZE_T ValueDataLength(DBCLEN length, const void* data);
+
 // A new, empty file; null with "HY001" in the queue when memory runs out.
 RESULT_FILE* CreateResultFile(DBCHANDLE queue);
 void DropResultFile(RESULT_FILE* file);

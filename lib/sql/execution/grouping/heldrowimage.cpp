@@ -3,20 +3,10 @@
 
 #include <cstring>
 
+#include "lib/sql/execution/resultfile.h"
+
 namespace ks::sql::execution {
 namespace {
-
-// The bytes of a character or binary value: its length as given, or up to
-// its NUL when the length is DBC_NTS.
-DBCLEN DataLength(DBCLEN length, const void* data) {
-    if (data == nullptr) {
-        return 0;
-    }
-    if (length == DBC_NTS) {
-        return static_cast<DBCLEN>(std::strlen(static_cast<const char*>(data)));
-    }
-    return length > 0 ? length : 0;
-}
 
 // The bytes of the value's fixed part in the image; -1 for a type not packed.
 std::ptrdiff_t FixedBytes(int type) {
@@ -55,10 +45,11 @@ bool HasBytes(int type) {
 // The value's own bytes and their length (character and binary values).
 const void* BytesOf(const DBCVALUE& value, DBCLEN& length) {
     if (value.type == DBC_VALUE_CHAR) {
-        length = DataLength(value.data.string.length, value.data.string.data);
+        length =
+            static_cast<DBCLEN>(ValueDataLength(value.data.string.length, value.data.string.data));
         return value.data.string.data;
     }
-    length = DataLength(value.data.binary.length, value.data.binary.data);
+    length = static_cast<DBCLEN>(ValueDataLength(value.data.binary.length, value.data.binary.data));
     return value.data.binary.data;
 }
 
