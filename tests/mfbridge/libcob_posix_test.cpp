@@ -901,6 +901,99 @@ TEST_F(GnuCobolBridge, VariableRecordsReadOnByEitherKeyKeepTheirLengths) {
     }
 }
 
+// A rewrite gives a variable record the length asked for, within the file's
+// shortest and longest records; a length outside them is refused and leaves
+// the record as it was. Reads by either key, before and after the rewrite,
+// and reads on from the rewritten record, see what was written.
+TEST_F(GnuCobolBridge, ARewriteGivesAVariableRecordTheLengthAskedFor) {
+    constexpr const char* kVariable =
+        "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
+        "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
+    const struct {
+        std::uint32_t before;
+        std::uint32_t after;
+        const char* error;  // the message of a refused rewrite
+    } cases[] = {
+        {24, 16, nullptr},  // shorter
+        {10, 30, nullptr},  // longer, from the shortest to the longest
+        {16, 16, nullptr},  // the same length
+        {24, 10, nullptr},  // down to the shortest
+        {12, 30, nullptr},  // up to the longest
+        {30, 29, nullptr},
+        {20, 9, "HY000:Error writing a record to file .*, File Status: 44.*\n"},  // too short
+        {20, 31, "22001:Record longer than the records of file .*\n"},            // too long
+    };
+    const auto text = [](int number, std::uint32_t length, char fill) {
+        char key[9];
+        std::snprintf(key, sizeof key, "%08d", number);
+        // Codes in the other order than the keys.
+        std::string record = std::string(key) + std::string(2, static_cast<char>('Z' - number));
+        record.resize(length, fill);
+        return record;
+    };
+    for (const char* mode : {"Mode=IO;Access=Dynamic", "Mode=IO;Access=Random"}) {
+        const std::string name = dir.File("rewritten.dat");
+        ASSERT_EQ(be.create_file(queue, name.c_str(), kVariable), DBC_SUCCESS) << Messages();
+        DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariable);
+        ASSERT_NE(file, nullptr) << Messages();
+        std::vector<std::string> expected;
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+            expected.push_back(text(i, cases[i].before, 'a'));
+            ASSERT_EQ(Write(file, expected.back()), DBC_SUCCESS) << Messages();
+        }
+        ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+        file = be.open_file(queue, name.c_str(), mode, kVariable);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+            const auto& c = cases[i];
+            std::string record(30, '#');
+            std::uint32_t length = 0;
+            record.replace(0, 8, expected[i].substr(0, 8));
+            ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS)
+                << Messages();
+            ASSERT_EQ(length, c.before) << mode;
+            std::string rewritten = text(i, c.after, 'b');
+            rewritten.resize(30, '#');
+            const DBCRETURN rc = be.rewrite_current(queue, file, c.after, rewritten.data());
+            if (c.error == nullptr) {
+                EXPECT_EQ(rc, DBC_SUCCESS)
+                    << mode << " " << c.before << " to " << c.after << Messages();
+                expected[i] = rewritten.substr(0, c.after);
+            } else {
+                EXPECT_EQ(rc, DBC_ERROR) << mode << " " << c.before << " to " << c.after;
+                EXPECT_THAT(Messages(), MatchesRegex(c.error)) << c.before << " to " << c.after;
+            }
+        }
+        // Every record by its key, then all of them in the order of either key.
+        for (const std::string& record : expected) {
+            std::string read = record.substr(0, 8) + std::string(22, '#');
+            std::uint32_t length = 0;
+            ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, read.data()), DBC_SUCCESS);
+            EXPECT_EQ(read.substr(0, length), record) << mode;
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+        file = be.open_file(queue, name.c_str(), "Mode=Input", kVariable);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (int key : {1, 2}) {
+            std::vector<std::string> records;
+            std::string record(30, '#');
+            std::uint32_t length = 0;
+            for (DBCRETURN rc = be.read_first(queue, file, key, 0, &length, record.data());
+                 rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
+                records.push_back(record.substr(0, length));
+            }
+            EXPECT_EQ(Messages(), "");
+            EXPECT_EQ(records, key == 1
+                                   ? expected
+                                   : std::vector<std::string>(expected.rbegin(), expected.rend()))
+                << mode << " key " << key;
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+        EXPECT_EQ(be.delete_file(queue, name.c_str(), kVariable), DBC_SUCCESS) << Messages();
+    }
+}
+
 TEST_F(GnuCobolBridge, AReadOfThePreviousRecordStepsBackFromTheLastOneRead) {
     const std::string name = dir.File("back.dat");
     ASSERT_EQ(be.create_file(queue, name.c_str(), kIndexed), DBC_SUCCESS) << Messages();

@@ -1,0 +1,84 @@
+#include "mfbridge/rewritelength.h"
+
+#include <map>
+#include <mutex>
+
+#include "lib/base/platform/entryguard.h"
+#include "lib/mf/opcodes.h"
+#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/opcodekinds.h"
+#include "mfbridge/reads/keyparts.h"
+
+namespace ks::mfbridge {
+namespace {
+
+using namespace fcd3;
+
+constexpr unsigned char kVariable = 1;     // recording mode
+constexpr unsigned char kInputOutput = 2;  // open mode
+constexpr unsigned char kSequential = 0;   // access mode, without the user status bit
+
+std::mutex held_mutex;
+std::map<const unsigned char*, std::uint32_t> held_lengths;
+
+std::uint32_t CurrentLength(const unsigned char* fcd) {
+    return BigEndian(fcd + kCurrentLength, 4);
+}
+
+bool StatusIs(const unsigned char* fcd, char first, char second) {
+    return fcd[kStatus] == first && fcd[kStatus + 1] == second;
+}
+
+void SetStatus(unsigned char* fcd, char first, char second) {
+    fcd[kStatus] = static_cast<unsigned char>(first);
+    fcd[kStatus + 1] = static_cast<unsigned char>(second);
+}
+
+// Whether the handler holds a record of `length` bytes for `fcd`.
+bool Holds(const unsigned char* fcd, std::uint32_t length) {
+    const std::lock_guard lock(held_mutex);
+    const auto held = held_lengths.find(fcd);
+    return held != held_lengths.end() && held->second == length;
+}
+
+}  // namespace
+
+void NoteHeldLength(std::uint16_t code, const unsigned char* fcd) noexcept {
+    ks::GuardEntry(0, [&] {
+        const std::lock_guard lock(held_mutex);
+        if (IsCloseCode(code) || IsOpenCode(code)) {
+            held_lengths.erase(fcd);
+        } else {
+            held_lengths[fcd] = CurrentLength(fcd);
+        }
+        return 0;
+    });
+}
+
+void RewriteAtLength(std::uint16_t code, unsigned char* fcd, HandlerCall call) noexcept {
+    if (fcd[kOrganization] != kIndexed || fcd[kRecordingMode] != kVariable ||
+        fcd[kOpenMode] != kInputOutput) {
+        call(code, fcd);
+        return;
+    }
+    const std::uint32_t length = CurrentLength(fcd);
+    if ((fcd[kAccessMode] & static_cast<unsigned char>(~kUserStatus)) == kSequential) {
+        if (Holds(fcd, length)) {
+            call(code, fcd);
+        } else {
+            SetStatus(fcd, '4', '4');
+        }
+        return;
+    }
+    call(ks::mf::op::kWrite, fcd);
+    if (StatusIs(fcd, '2', '2')) {
+        call(code, fcd);
+    } else if (fcd[kStatus] == '0') {
+        call(ks::mf::op::kDelete, fcd);
+        if (StatusIs(fcd, '0', '0')) {
+            SetStatus(fcd, '2', '3');
+        }
+    }
+}
+
+}  // namespace ks::mfbridge
