@@ -461,14 +461,16 @@ TEST_F(GnuCobolBridge, AFileWithAPageOfZerosIsRefusedBeforeAnyRead) {
 }
 #endif
 
-// Every record in key order, read from the first on.
-std::vector<std::string> AllRecords(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file) {
+// Every record (of `longest` bytes at most) in the order of key `key`, read
+// from the first on, each of the length read.
+std::vector<std::string> AllRecords(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file,
+                                    int key = 1, std::size_t longest = 10) {
     std::vector<std::string> records;
-    std::string record(10, ' ');
+    std::string record(longest, ' ');
     std::uint32_t length = 0;
-    for (DBCRETURN rc = be.read_first(queue, file, 1, 0, &length, record.data()); rc == DBC_SUCCESS;
-         rc = be.read_next(queue, file, 0, &length, record.data())) {
-        records.push_back(record);
+    for (DBCRETURN rc = be.read_first(queue, file, key, 0, &length, record.data());
+         rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
+        records.push_back(record.substr(0, length));
     }
     return records;
 }
@@ -975,13 +977,7 @@ TEST_F(GnuCobolBridge, ARewriteGivesAVariableRecordTheLengthAskedFor) {
             EXPECT_EQ(read.substr(0, length), record) << mode;
         }
         for (int key : {1, 2}) {
-            std::vector<std::string> records;
-            std::string record(30, '#');
-            std::uint32_t length = 0;
-            for (DBCRETURN rc = be.read_first(queue, file, key, 0, &length, record.data());
-                 rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
-                records.push_back(record.substr(0, length));
-            }
+            const std::vector<std::string> records = AllRecords(be, queue, file, key, 30);
             EXPECT_EQ(Messages(), "");
             EXPECT_EQ(records, key == 1
                                    ? expected
@@ -1053,11 +1049,7 @@ TEST_F(GnuCobolBridge, RewritesAtOtherLengthsKeepTheFilesPlaceAndItsRecords) {
 
     file = be.open_file(queue, name.c_str(), "Mode=Input", kVariableFile);
     ASSERT_NE(file, nullptr) << Messages();
-    std::vector<std::string> records;
-    for (DBCRETURN rc = be.read_first(queue, file, 1, 0, &length, record.data()); rc == DBC_SUCCESS;
-         rc = be.read_next(queue, file, 0, &length, record.data())) {
-        records.push_back(record.substr(0, length));
-    }
+    const std::vector<std::string> records = AllRecords(be, queue, file, 1, 30);
     Messages();
     EXPECT_EQ(records,
               (std::vector<std::string>{"00000001YYss", "00000002XXaaaaa", "00000003WWaaaaaaaa",
@@ -1105,15 +1097,8 @@ TEST_F(GnuCobolBridge, VariableRecordsRewrittenHereAndByACobolProgramAgree) {
     EXPECT_EQ(RunProgram(program + "REWRITE " + name), listed);
     file = be.open_file(queue, name.c_str(), "Mode=Input", kVariableFile);
     ASSERT_NE(file, nullptr) << Messages();
-    std::vector<std::string> records;
-    std::string record(30, '#');
-    std::uint32_t length = 0;
-    for (DBCRETURN rc = be.read_first(queue, file, 1, 0, &length, record.data()); rc == DBC_SUCCESS;
-         rc = be.read_next(queue, file, 0, &length, record.data())) {
-        records.push_back(record.substr(0, length));
-    }
+    EXPECT_EQ(AllRecords(be, queue, file, 1, 30), rewritten);
     Messages();
-    EXPECT_EQ(records, rewritten);
     EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
 }
 #endif
