@@ -70,7 +70,7 @@ void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
     fcd[kAccessMode] &= static_cast<unsigned char>(~kUserStatus);
     ks::mfbridge::BeforeCall(code, fcd);
     KSFHCALL(opcode, fcd);
-    ks::mfbridge::NoteHeldLength(code, fcd);
+    ks::mfbridge::NoteReadLength(code, fcd);
     ks::mfbridge::AfterCall(code, fcd);
     fcd[kAccessMode] |= user_status;
 }

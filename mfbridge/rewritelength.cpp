@@ -18,8 +18,10 @@ constexpr unsigned char kVariable = 1;     // recording mode
 constexpr unsigned char kInputOutput = 2;  // open mode
 constexpr unsigned char kSequential = 0;   // access mode, without the user status bit
 
-std::mutex held_mutex;
-std::map<const unsigned char*, std::uint32_t> held_lengths;
+// The length of the record each description's last call read; none where
+// the last call was not a read, or failed.
+std::mutex read_mutex;
+std::map<const unsigned char*, std::uint32_t> read_lengths;
 
 std::uint32_t CurrentLength(const unsigned char* fcd) {
     return BigEndian(fcd + kCurrentLength, 4);
@@ -34,22 +36,26 @@ void SetStatus(unsigned char* fcd, char first, char second) {
     fcd[kStatus + 1] = static_cast<unsigned char>(second);
 }
 
-// Whether the handler holds a record of `length` bytes for `fcd`.
-bool Holds(const unsigned char* fcd, std::uint32_t length) {
-    const std::lock_guard lock(held_mutex);
-    const auto held = held_lengths.find(fcd);
-    return held != held_lengths.end() && held->second == length;
+// Whether the last call for `fcd` read a record of another length than
+// `length`.
+bool ReadAnotherLength(const unsigned char* fcd, std::uint32_t length) noexcept {
+    return ks::GuardEntry(true, [&] {
+        const std::lock_guard lock(read_mutex);
+        const auto read = read_lengths.find(fcd);
+        return read != read_lengths.end() && read->second != length;
+    });
 }
 
 }  // namespace
 
-void NoteHeldLength(std::uint16_t code, const unsigned char* fcd) noexcept {
+void NoteReadLength(std::uint16_t code, const unsigned char* fcd) noexcept {
     ks::GuardEntry(0, [&] {
-        const std::lock_guard lock(held_mutex);
-        if (IsCloseCode(code) || IsOpenCode(code)) {
-            held_lengths.erase(fcd);
+        const bool read = IsNextReadCode(code) || IsKeyedReadCode(code) || IsPreviousReadCode(code);
+        const std::lock_guard lock(read_mutex);
+        if (read && fcd[kStatus] == '0') {
+            read_lengths[fcd] = CurrentLength(fcd);
         } else {
-            held_lengths[fcd] = CurrentLength(fcd);
+            read_lengths.erase(fcd);
         }
         return 0;
     });
@@ -63,10 +69,11 @@ void RewriteAtLength(std::uint16_t code, unsigned char* fcd, HandlerCall call) n
     }
     const std::uint32_t length = CurrentLength(fcd);
     if ((fcd[kAccessMode] & static_cast<unsigned char>(~kUserStatus)) == kSequential) {
-        if (Holds(fcd, length)) {
-            call(code, fcd);
-        } else {
+        // Without a read just before, the handler refuses the rewrite (43).
+        if (ReadAnotherLength(fcd, length)) {
             SetStatus(fcd, '4', '4');
+        } else {
+            call(code, fcd);
         }
         return;
     }

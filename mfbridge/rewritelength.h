@@ -16,7 +16,7 @@
 //   records): that is the answer.
 // In sequential access that write would be refused before it takes the
 // length, and would end the read a rewrite there follows: a rewrite at
-// another length than the record read is refused with "44".
+// another length than the record read just before is refused with "44".
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,9 @@ namespace ks::mfbridge {
 
 using HandlerCall = void (*)(std::uint16_t code, unsigned char* fcd);
 
-// After every call of GnuCOBOL's handler with `fcd`: the length of the
-// record it holds, which it gives back as the current length.
-void NoteHeldLength(std::uint16_t code, const unsigned char* fcd) noexcept;
+// After every call of GnuCOBOL's handler with `fcd` (operation code `code`):
+// the length of a record it read.
+void NoteReadLength(std::uint16_t code, const unsigned char* fcd) noexcept;
 
 // The rewrite of the record of `fcd` (operation code `code`), through `call`.
 void RewriteAtLength(std::uint16_t code, unsigned char* fcd, HandlerCall call) noexcept;

@@ -991,7 +991,7 @@ TEST_F(GnuCobolBridge, ARewriteGivesAVariableRecordTheLengthAskedFor) {
 
 // Reads on by either key after rewrites at other lengths, in dynamic access,
 // go on from the rewritten record; in sequential access a rewrite keeps the
-// length of the record read, and is refused at another. A rewrite of a
+// length of the record read just before, and is refused at another. A rewrite of a
 // record no record's key names is answered as not found and adds nothing.
 TEST_F(GnuCobolBridge, RewritesAtOtherLengthsKeepTheFilesPlaceAndItsRecords) {
     const std::string name = dir.File("reread.dat");
@@ -1034,7 +1034,9 @@ TEST_F(GnuCobolBridge, RewritesAtOtherLengthsKeepTheFilesPlaceAndItsRecords) {
 
     file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Sequential", kVariableFile);
     ASSERT_NE(file, nullptr) << Messages();
-    std::string record(31, '#');
+    std::string record = VariableRecord(1, 31, '#');
+    EXPECT_EQ(be.rewrite_current(queue, file, 16, record.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), MatchesRegex("HY000:.*File Status: 43\n"));  // nothing read
     std::uint32_t length = 0;
     ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS) << Messages();
     ASSERT_EQ(length, 12u);
