@@ -36,13 +36,17 @@ void SetStatus(unsigned char* fcd, char first, char second) {
     fcd[kStatus + 1] = static_cast<unsigned char>(second);
 }
 
-// Whether the last call for `fcd` read a record of another length than
-// `length`.
-bool ReadAnotherLength(const unsigned char* fcd, std::uint32_t length) noexcept {
-    return ks::GuardEntry(true, [&] {
+enum class LastCall { kOtherThanARead, kReadOfTheLength, kReadOfAnotherLength };
+
+// What the last call for `fcd` was: a read of a record of `length` bytes, of
+// another length, or no read.
+LastCall LastCallOf(const unsigned char* fcd, std::uint32_t length) noexcept {
+    return ks::GuardEntry(LastCall::kReadOfAnotherLength, [&] {
         const std::lock_guard lock(read_mutex);
         const auto read = read_lengths.find(fcd);
-        return read != read_lengths.end() && read->second != length;
+        return read == read_lengths.end() ? LastCall::kOtherThanARead
+               : read->second == length   ? LastCall::kReadOfTheLength
+                                          : LastCall::kReadOfAnotherLength;
     });
 }
 
@@ -67,14 +71,19 @@ void RewriteAtLength(std::uint16_t code, unsigned char* fcd, HandlerCall call) n
         call(code, fcd);
         return;
     }
-    const std::uint32_t length = CurrentLength(fcd);
+    const LastCall last = LastCallOf(fcd, CurrentLength(fcd));
     if ((fcd[kAccessMode] & static_cast<unsigned char>(~kUserStatus)) == kSequential) {
         // Without a read just before, the handler refuses the rewrite (43).
-        if (ReadAnotherLength(fcd, length)) {
+        if (last == LastCall::kReadOfAnotherLength) {
             SetStatus(fcd, '4', '4');
         } else {
             call(code, fcd);
         }
+        return;
+    }
+    // After a read of a record of the length, the handler holds that length.
+    if (last == LastCall::kReadOfTheLength) {
+        call(code, fcd);
         return;
     }
     call(ks::mf::op::kWrite, fcd);

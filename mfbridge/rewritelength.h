@@ -14,6 +14,8 @@
 //   rewrite is answered "23", as the handler's own is;
 // - refused for its length (44, outside the file's shortest and longest
 //   records): that is the answer.
+// Where the last call read a record of the length asked for, the handler
+// holds that length already, and the rewrite goes straight to it.
 // In sequential access that write would be refused before it takes the
 // length, and would end the read a rewrite there follows: a rewrite at
 // another length than the record read just before is refused with "44".

@@ -1030,14 +1030,25 @@ TEST_F(GnuCobolBridge, RewritesAtOtherLengthsKeepTheFilesPlaceAndItsRecords) {
                                  : std::vector<std::string>(in_order.rbegin(), in_order.rend()))
             << "key " << key;
     }
+    // Rewrites of records not read: one of the length of the record read
+    // before, one of another.
+    std::string record = VariableRecord(1, 30, '#');
+    std::uint32_t length = 0;
+    ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    for (const std::string& unread : {VariableRecord(2, length, 'c'), VariableRecord(3, 14, 'c')}) {
+        record = unread;
+        EXPECT_EQ(be.rewrite_current(queue, file, static_cast<std::uint32_t>(record.size()),
+                                     record.data()),
+                  DBC_SUCCESS)
+            << Messages();
+    }
     EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
 
     file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Sequential", kVariableFile);
     ASSERT_NE(file, nullptr) << Messages();
-    std::string record = VariableRecord(1, 31, '#');
+    record = VariableRecord(1, 31, '#');
     EXPECT_EQ(be.rewrite_current(queue, file, 16, record.data()), DBC_ERROR);
     EXPECT_THAT(Messages(), MatchesRegex("HY000:.*File Status: 43\n"));  // nothing read
-    std::uint32_t length = 0;
     ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS) << Messages();
     ASSERT_EQ(length, 12u);
     record.replace(10, 2, "ss");
@@ -1054,7 +1065,7 @@ TEST_F(GnuCobolBridge, RewritesAtOtherLengthsKeepTheFilesPlaceAndItsRecords) {
     const std::vector<std::string> records = AllRecords(be, queue, file, 1, 30);
     Messages();
     EXPECT_EQ(records,
-              (std::vector<std::string>{"00000001YYss", "00000002XXaaaaa", "00000003WWaaaaaaaa",
+              (std::vector<std::string>{"00000001YYss", "00000002XXcc", "00000003WWcccc",
                                         "00000004VVaaaaaaaaaaa", "00000005UUaaaaaaaaaaaaaa",
                                         "00000006TTaaaaaaaaaaaaaaaaa"}));
     EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
