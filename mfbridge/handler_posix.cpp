@@ -9,8 +9,9 @@
 // through the group to its last record before the key (splitkeyread.h).
 // A rewrite of a variable record takes the length asked for
 // (rewritelength.h). The file query, which it answers "00" without
-// describing anything, is answered from the files themselves. Reads on through a damaged file end
-// with an error instead of going round in a loop (readorder.h).
+// describing anything, is answered from the files themselves. Reads on
+// through a damaged file end with an error instead of going round in a loop
+// (readorder.h).
 //
 // Its handler takes no record locks. Our opens for writing take turns
 // instead (writerturns.h): a file open for writing is ours alone among our

@@ -13,7 +13,7 @@
 // - written (00): no record has the key; it is deleted again, and the
 //   rewrite is answered "23", as the handler's own is;
 // - refused for its length (44, outside the file's shortest and longest
-//   records): that is the answer.
+//   records), or for any other reason: that is the answer.
 // Where the last call read a record of the length asked for, the handler
 // holds that length already, and the rewrite goes straight to it.
 // In sequential access that write would be refused before it takes the
