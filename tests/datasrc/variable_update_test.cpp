@@ -10,27 +10,22 @@
 #include "lib/datasrc/tabledata.h"
 #include "lib/files/fh.h"
 #include "tests/datasrc/datasrc_fixture.h"
+#include "tests/datasrc/field_cases.h"
 #include "tests/datasrc/table_files.h"
 
 namespace {
 
-const ::testing::Environment* const kLibraries =
+const ::testing::Environment* const kVariableUpdateLibraries =
     ::testing::AddGlobalTestEnvironment(new ks::test::DataSourceLibraries);
 
 // Records of 4 to 16 bytes: the key, then a name.
-const char* const kVariableTable =
+const char* const kShortRecordsTable =
     "Organization=Indexed;RecordingMode=Variable;MinRecLen=4;MaxRecLen=16;"
     "Keys={{Offset=0;Length=4}}";
 
-DBCVALUE Text(const char* text) {
-    DBCVALUE value{};
-    value.type = DBC_VALUE_CHAR;
-    value.data.string.data = const_cast<char*>(text);
-    value.data.string.length = DBC_NTS;
-    return value;
-}
+using ks::test::TextValue;
 
-std::string Show(const DBCVALUE& value) {
+std::string ShownText(const DBCVALUE& value) {
     return value.type == DBC_VALUE_CHAR
                ? std::string(value.data.string.data, value.data.string.length)
                : "NULL";
@@ -54,7 +49,8 @@ TEST_P(VariableUpdates, AValueSetBeyondTheRecordReadIsWritten) {
     };
     for (const auto& c : cases) {
         ks::test::ScopedQueue queue;
-        ks::test::TableFile file(queue, GetParam(), {{"K", 0, 4}, {"N", 4, 12}}, kVariableTable);
+        ks::test::TableFile file(queue, GetParam(), {{"K", 0, 4}, {"N", 4, 12}},
+                                 kShortRecordsTable);
         ASSERT_TRUE(file.created());
         ASSERT_NE(file.Open("Mode=Insert"), nullptr);
         auto& table = *static_cast<PTABLEDATA>(file.handle());
@@ -64,30 +60,30 @@ TEST_P(VariableUpdates, AValueSetBeyondTheRecordReadIsWritten) {
         ASSERT_NE(file.Open("Mode=Update"), nullptr) << ks::test::Messages(queue)[0];
 
         DSSetRowS(queue, file.handle(), 2, 0);
-        DBCVALUE key = Text("AAAA");
+        DBCVALUE key = TextValue("AAAA");
         DSPutDataS(queue, file.handle(), 1, &key, 1);
         ASSERT_EQ(DSFetchS(queue, file.handle(), 0, 1, 0, DS_POS_EQUAL, nullptr), 0)
             << ks::test::Messages(queue)[0];
         DBCVALUE name{};
         DSGetDataS(queue, file.handle(), 2, &name);
-        const std::string name_read = Show(name);
+        const std::string name_read = ShownText(name);
         if (c.key != nullptr) {
-            key = Text(c.key);
+            key = TextValue(c.key);
             DSPutDataS(queue, file.handle(), 1, &key, 1);
         }
         if (c.name != nullptr) {
-            name = Text(c.name);
+            name = TextValue(c.name);
             DSPutDataS(queue, file.handle(), 2, &name, 1);
         }
         ASSERT_EQ(DSUpdateS(queue, file.handle()), 0) << ks::test::Messages(queue)[0];
 
         DSSetRowS(queue, file.handle(), 2, 0);
-        key = Text(c.read_key);
+        key = TextValue(c.read_key);
         DSPutDataS(queue, file.handle(), 1, &key, 1);
         ASSERT_EQ(DSFetchS(queue, file.handle(), 0, 1, 0, DS_POS_EQUAL, nullptr), 0)
             << c.read_key << ks::test::Messages(queue)[0];
         DSGetDataS(queue, file.handle(), 2, &name);
-        EXPECT_EQ(Show(name), c.name != nullptr ? c.name : name_read) << c.read_key;
+        EXPECT_EQ(ShownText(name), c.name != nullptr ? c.name : name_read) << c.read_key;
         // Temporary files keep every record at the longest length.
         EXPECT_EQ(table.record_length, GetParam().type == 11 ? 16u : c.length) << c.read_key;
     }
