@@ -53,9 +53,10 @@ TEST_P(VariableUpdates, AValueSetBeyondTheRecordReadIsWritten) {
                                  kShortRecordsTable);
         ASSERT_TRUE(file.created());
         ASSERT_NE(file.Open("Mode=Insert"), nullptr);
-        auto& table = *static_cast<PTABLEDATA>(file.handle());
+        // Each open makes the table's data anew.
+        const auto table = [&file] { return static_cast<PTABLEDATA>(file.handle()); };
         std::string record = "AAAA" + std::string(12, ' ');
-        ASSERT_EQ(FHWriteS(queue, table.handle, 0, 4, record.data()), 0)
+        ASSERT_EQ(FHWriteS(queue, table()->handle, 0, 4, record.data()), 0)
             << ks::test::Messages(queue)[0];
         ASSERT_NE(file.Open("Mode=Update"), nullptr) << ks::test::Messages(queue)[0];
 
@@ -85,7 +86,7 @@ TEST_P(VariableUpdates, AValueSetBeyondTheRecordReadIsWritten) {
         DSGetDataS(queue, file.handle(), 2, &name);
         EXPECT_EQ(ShownText(name), c.name != nullptr ? c.name : name_read) << c.read_key;
         // Temporary files keep every record at the longest length.
-        EXPECT_EQ(table.record_length, GetParam().type == 11 ? 16u : c.length) << c.read_key;
+        EXPECT_EQ(table()->record_length, GetParam().type == 11 ? 16u : c.length) << c.read_key;
     }
 }
 
