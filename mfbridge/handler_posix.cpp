@@ -7,9 +7,11 @@
 // one reads on through that part's group to the record holding every part,
 // and a start reads ahead to the record it should position at, a less one
 // through the group to its last record before the key (splitkeyread.h).
-// The file query, which it answers "00" without describing anything, is
-// answered from the files themselves. Reads on through a damaged file end
-// with an error instead of going round in a loop (readorder.h).
+// A rewrite of a variable record takes the length asked for
+// (rewritelength.h). The file query, which it answers "00" without
+// describing anything, is answered from the files themselves. Reads on
+// through a damaged file end with an error instead of going round in a loop
+// (readorder.h).
 //
 // Its handler takes no record locks. Our opens for writing take turns
 // instead (writerturns.h): a file open for writing is ours alone among our
@@ -30,6 +32,7 @@
 #include "mfbridge/reads/readorder.h"
 #include "mfbridge/reads/splitkeyread.h"
 #include "mfbridge/reads/treewalk.h"
+#include "mfbridge/rewritelength.h"
 #include "mfbridge/writerturns.h"
 
 extern "C" {
@@ -68,6 +71,7 @@ void CallGnuCobol(std::uint16_t code, unsigned char* fcd) {
     fcd[kAccessMode] &= static_cast<unsigned char>(~kUserStatus);
     ks::mfbridge::BeforeCall(code, fcd);
     KSFHCALL(opcode, fcd);
+    ks::mfbridge::NoteReadLength(code, fcd);
     ks::mfbridge::AfterCall(code, fcd);
     fcd[kAccessMode] |= user_status;
 }
@@ -182,7 +186,11 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     // Micro Focus's START EQUAL (0xFAE9) is GnuCOBOL's 0xFAE8: GnuCOBOL
     // takes 0xFAE9 as its equal-to-any start, which answers "00" where no
     // record has the key and leaves the position where it was.
-    CallGnuCobol(code == kStartEqual ? kGnuCobolStartEqual : code, fcd);
+    if (code == ks::mf::op::kRewrite) {
+        ks::mfbridge::RewriteAtLength(code, fcd, CallGnuCobol);
+    } else {
+        CallGnuCobol(code == kStartEqual ? kGnuCobolStartEqual : code, fcd);
+    }
     if ((writing && fcd[kStatus] != '0') || ks::mfbridge::IsCloseCode(code)) {
         ks::mfbridge::EndWriterTurn(fcd);
     }

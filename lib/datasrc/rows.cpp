@@ -600,6 +600,34 @@ DBCRETURN DSEmptyTableS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
+namespace {
+
+// The length of the updated record: the length read, or, where the update
+// changed a column (or its indicator byte) that ends beyond it, the end of
+// the last such column. A variable record read shorter than its columns
+// keeps the values set there only so.
+std::uint32_t UpdatedLength(const TABLEDATA& t) {
+    std::size_t end = t.record_length;
+    for (int i = 1; i <= t.table->columns; ++i) {
+        const DSCOLUMN_S* column = DSColumnAt(t.table, i);
+        if (column == nullptr || column->offset == DS_RELATIVE_KEY_OFFSET) {
+            continue;
+        }
+        const auto first = static_cast<std::size_t>(column->offset - (column->indicator ? 1 : 0));
+        const std::size_t last = std::min(static_cast<std::size_t>(column->offset + column->length),
+                                          std::min(t.record.size(), t.saverec.size()));
+        if (last > end && first < last &&
+            !std::equal(t.record.begin() + static_cast<std::ptrdiff_t>(first),
+                        t.record.begin() + static_cast<std::ptrdiff_t>(last),
+                        t.saverec.begin() + static_cast<std::ptrdiff_t>(first))) {
+            end = last;
+        }
+    }
+    return static_cast<std::uint32_t>(end);
+}
+
+}  // namespace
+
 DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     if (hTable == nullptr) {
         return InvalidTableHandle(hMsgQueue);
@@ -607,11 +635,15 @@ DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     const SystemTableWrite counted(t);
     const bool key_changed = KeyChanged(t, t.record.data(), t.saverec.data());
+    const std::uint32_t read_length = t.record_length;
+    const std::uint32_t length = UpdatedLength(t);
     if (!ConvertToFile(hMsgQueue, t, t.record.data())) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
     if (!key_changed) {
-        FHRewriteCurrentS(hMsgQueue, t.handle, t.record_length, t.record.data());
+        if (FHRewriteCurrentS(hMsgQueue, t.handle, length, t.record.data()) >= 0) {
+            t.record_length = length;
+        }
         ConvertFromFile(hMsgQueue, t, t.record.data());
         return DBCGetMsgCodeS(hMsgQueue);
     }
@@ -620,15 +652,16 @@ DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     // every character of it has its counterpart.
     std::vector<KSBYTE_T> old_record = t.saverec;
     ConvertToFile(hMsgQueue, t, old_record.data());
-    DBCRETURN rc = FHDeleteCurrentS(hMsgQueue, t.handle, t.record_length, old_record.data());
+    DBCRETURN rc = FHDeleteCurrentS(hMsgQueue, t.handle, read_length, old_record.data());
     if (rc >= 0 && rc != DBC_NO_DATA) {
-        rc = FHWriteS(hMsgQueue, t.handle, 0, t.record_length, t.record.data());
-        if (rc < 0 || rc == DBC_NO_DATA) {
+        rc = FHWriteS(hMsgQueue, t.handle, 0, length, t.record.data());
+        if (rc >= 0 && rc != DBC_NO_DATA) {
+            t.record_length = length;
+        } else {
             DBCHANDLE restore_queue = DBCCreateMsgQueueS(nullptr);
-            DBCRETURN restored =
-                restore_queue != nullptr
-                    ? FHWriteS(restore_queue, t.handle, 0, t.record_length, old_record.data())
-                    : DBC_ERROR;
+            DBCRETURN restored = restore_queue != nullptr ? FHWriteS(restore_queue, t.handle, 0,
+                                                                     read_length, old_record.data())
+                                                          : DBC_ERROR;
             if (restored < 0 || restored == DBC_NO_DATA) {
                 DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
                                 "The old record could not be written back after the failed update; "

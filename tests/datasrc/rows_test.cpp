@@ -14,6 +14,7 @@
 #include "lib/files/backend.h"
 #include "lib/files/tempindex/tempindex.h"
 #include "tests/datasrc/datasrc_fixture.h"
+#include "tests/datasrc/field_cases.h"
 #include "tests/datasrc/table_files.h"
 
 namespace {
@@ -31,11 +32,7 @@ const std::vector<ColumnSpec> kColumns = {
 const std::string& kAttributes = ks::test::kRecordKeyAndDuplicateKey;
 
 DBCVALUE Text(const char* text) {
-    DBCVALUE value{};
-    value.type = DBC_VALUE_CHAR;
-    value.data.string.data = const_cast<char*>(text);
-    value.data.string.length = DBC_NTS;
-    return value;
+    return ks::test::TextValue(text);
 }
 
 DBCVALUE Long(std::int32_t number) {

@@ -461,14 +461,16 @@ TEST_F(GnuCobolBridge, AFileWithAPageOfZerosIsRefusedBeforeAnyRead) {
 }
 #endif
 
-// Every record in key order, read from the first on.
-std::vector<std::string> AllRecords(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file) {
+// Every record (of `longest` bytes at most) in the order of key `key`, read
+// from the first on, each of the length read.
+std::vector<std::string> AllRecords(const ks::files::BackEnd& be, DBCHANDLE queue, DBCHANDLE file,
+                                    int key = 1, std::size_t longest = 10) {
     std::vector<std::string> records;
-    std::string record(10, ' ');
+    std::string record(longest, ' ');
     std::uint32_t length = 0;
-    for (DBCRETURN rc = be.read_first(queue, file, 1, 0, &length, record.data()); rc == DBC_SUCCESS;
-         rc = be.read_next(queue, file, 0, &length, record.data())) {
-        records.push_back(record);
+    for (DBCRETURN rc = be.read_first(queue, file, key, 0, &length, record.data());
+         rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
+        records.push_back(record.substr(0, length));
     }
     return records;
 }
@@ -1006,6 +1008,219 @@ TEST_F(GnuCobolBridge, VariableRecordsReadAheadKeepTheirLengthsToTheLastOne) {
     ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
     check_passes(written);
 }
+
+// A variable file of 10 to 30 bytes, and its record `number` of `length`
+// bytes: its key, a code in the other order than the keys, then `fill`.
+constexpr const char* kVariableFile =
+    "Organization=Indexed;RecordingMode=Variable;MinRecLen=10;MaxRecLen=30;"
+    "Keys={{Offset=0;Length=8},{Unique=No;Components={{Offset=8;Length=2}}}}";
+
+std::string VariableRecord(int number, std::uint32_t length, char fill) {
+    char key[9];
+    std::snprintf(key, sizeof key, "%08d", number);
+    std::string record = std::string(key) + std::string(2, static_cast<char>('Z' - number));
+    record.resize(length, fill);
+    return record;
+}
+
+// A rewrite gives a variable record the length asked for, within the file's
+// shortest and longest records; a length outside them is refused and leaves
+// the record as it was. Reads by either key after the rewrites see what was
+// written.
+TEST_F(GnuCobolBridge, ARewriteGivesAVariableRecordTheLengthAskedFor) {
+    const struct {
+        std::uint32_t before;
+        std::uint32_t after;
+        const char* error;  // the message of a refused rewrite
+    } cases[] = {
+        {24, 16, nullptr},  // shorter
+        {10, 30, nullptr},  // longer, from the shortest to the longest
+        {16, 16, nullptr},  // the same length
+        {24, 10, nullptr},  // down to the shortest
+        {12, 30, nullptr},  // up to the longest
+        {30, 29, nullptr},
+        {20, 9,
+         "HY000:Error writing a record to file .*rewritten.dat, File Status: 44: a record of 9 "
+         "bytes, where the file's records are of 10 to 30 bytes\n"},
+        {20, 31, "22001:Record longer than the records of file .*rewritten.dat\n"},
+    };
+    for (const char* mode : {"Mode=IO;Access=Dynamic", "Mode=IO;Access=Random"}) {
+        const std::string name = dir.File("rewritten.dat");
+        ASSERT_EQ(be.create_file(queue, name.c_str(), kVariableFile), DBC_SUCCESS) << Messages();
+        DBCHANDLE file = be.open_file(queue, name.c_str(), mode, kVariableFile);
+        ASSERT_NE(file, nullptr) << Messages();
+        std::vector<std::string> expected;
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+            expected.push_back(VariableRecord(i, cases[i].before, 'a'));
+            ASSERT_EQ(Write(file, expected.back()), DBC_SUCCESS) << Messages();
+        }
+        for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+            const auto& c = cases[i];
+            std::string record = expected[i].substr(0, 8) + std::string(22, '#');
+            std::uint32_t length = 0;
+            ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS)
+                << Messages();
+            ASSERT_EQ(length, c.before) << mode;
+            std::string rewritten = VariableRecord(i, c.after, 'b');
+            rewritten.resize(31, '#');
+            const DBCRETURN rc = be.rewrite_current(queue, file, c.after, rewritten.data());
+            if (c.error == nullptr) {
+                EXPECT_EQ(rc, DBC_SUCCESS)
+                    << mode << " " << c.before << " to " << c.after << Messages();
+                expected[i] = rewritten.substr(0, c.after);
+            } else {
+                EXPECT_EQ(rc, DBC_ERROR) << mode << " " << c.before << " to " << c.after;
+                EXPECT_THAT(Messages(), MatchesRegex(c.error)) << c.before << " to " << c.after;
+            }
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+        file = be.open_file(queue, name.c_str(), "Mode=Input", kVariableFile);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const std::string& record : expected) {
+            std::string read = record.substr(0, 8) + std::string(22, '#');
+            std::uint32_t length = 0;
+            ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, read.data()), DBC_SUCCESS);
+            EXPECT_EQ(read.substr(0, length), record) << mode;
+        }
+        for (int key : {1, 2}) {
+            const std::vector<std::string> records = AllRecords(be, queue, file, key, 30);
+            EXPECT_EQ(Messages(), "");
+            EXPECT_EQ(records, key == 1
+                                   ? expected
+                                   : std::vector<std::string>(expected.rbegin(), expected.rend()))
+                << mode << " key " << key;
+        }
+        EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+        EXPECT_EQ(be.delete_file(queue, name.c_str(), kVariableFile), DBC_SUCCESS) << Messages();
+    }
+}
+
+// Reads on by either key after rewrites at other lengths, in dynamic access,
+// go on from the rewritten record; in sequential access a rewrite keeps the
+// length of the record read just before, and is refused at another. A rewrite of a
+// record no record's key names is answered as not found and adds nothing.
+TEST_F(GnuCobolBridge, RewritesAtOtherLengthsKeepTheFilesPlaceAndItsRecords) {
+    const std::string name = dir.File("reread.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariableFile), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_EQ(Write(file, VariableRecord(i, 10 + 3 * static_cast<std::uint32_t>(i), 'a')),
+                  DBC_SUCCESS)
+            << Messages();
+    }
+    std::string missing = VariableRecord(9, 20, 'm');
+    EXPECT_EQ(be.rewrite_current(queue, file, 20, missing.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), MatchesRegex("HY000:.*File Status: 23\n"));
+    for (int key : {1, 2}) {
+        std::vector<std::string> keys;
+        std::string record(30, '#');
+        std::uint32_t length = 0;
+        for (DBCRETURN rc = be.read_first(queue, file, key, 0, &length, record.data());
+             rc == DBC_SUCCESS; rc = be.read_next(queue, file, 0, &length, record.data())) {
+            keys.push_back(record.substr(0, 8));
+            // Every record longer by one, then shorter again.
+            std::string rewritten = record.substr(0, length) + "+";
+            if (key == 2) {
+                rewritten = record.substr(0, length - 2);
+            }
+            ASSERT_EQ(be.rewrite_current(queue, file, static_cast<std::uint32_t>(rewritten.size()),
+                                         rewritten.data()),
+                      DBC_SUCCESS)
+                << Messages();
+        }
+        Messages();
+        const std::vector<std::string> in_order = {"00000001", "00000002", "00000003",
+                                                   "00000004", "00000005", "00000006"};
+        EXPECT_EQ(keys, key == 1 ? in_order
+                                 : std::vector<std::string>(in_order.rbegin(), in_order.rend()))
+            << "key " << key;
+    }
+    // Rewrites of records not read: one of the length of the record read
+    // before, one of another.
+    std::string record = VariableRecord(1, 30, '#');
+    std::uint32_t length = 0;
+    ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+    for (const std::string& unread : {VariableRecord(2, length, 'c'), VariableRecord(3, 14, 'c')}) {
+        record = unread;
+        EXPECT_EQ(be.rewrite_current(queue, file, static_cast<std::uint32_t>(record.size()),
+                                     record.data()),
+                  DBC_SUCCESS)
+            << Messages();
+    }
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Sequential", kVariableFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    record = VariableRecord(1, 31, '#');
+    EXPECT_EQ(be.rewrite_current(queue, file, 16, record.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), MatchesRegex("HY000:.*File Status: 43\n"));  // nothing read
+    ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS) << Messages();
+    ASSERT_EQ(length, 12u);
+    record.replace(10, 2, "ss");
+    EXPECT_EQ(be.rewrite_current(queue, file, 12, record.data()), DBC_SUCCESS) << Messages();
+    ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS) << Messages();
+    EXPECT_EQ(be.rewrite_current(queue, file, 16, record.data()), DBC_ERROR);
+    EXPECT_THAT(Messages(), MatchesRegex("HY000:Error writing a record to file .*reread.dat, File "
+                                         "Status: 44: a record of 16 bytes, another length than "
+                                         "the record read\n"));
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    file = be.open_file(queue, name.c_str(), "Mode=Input", kVariableFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    const std::vector<std::string> records = AllRecords(be, queue, file, 1, 30);
+    Messages();
+    EXPECT_EQ(records,
+              (std::vector<std::string>{"00000001YYss", "00000002XXcc", "00000003WWcccc",
+                                        "00000004VVaaaaaaaaaaa", "00000005UUaaaaaaaaaaaaaa",
+                                        "00000006TTaaaaaaaaaaaaaaaaa"}));
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+}
+
+#ifdef KS_VARRECS_PROGRAM
+// Records rewritten here at other lengths are what a GnuCOBOL program reads,
+// and records its REWRITE gives other lengths are what is read here.
+TEST_F(GnuCobolBridge, VariableRecordsRewrittenHereAndByACobolProgramAgree) {
+    const std::string name = dir.File("shared.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kVariableFile), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kVariableFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    const std::uint32_t lengths[][2] = {{10, 30}, {24, 16}, {16, 12}, {30, 10}};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(Write(file, VariableRecord(i + 1, lengths[i][0], 'a')), DBC_SUCCESS)
+            << Messages();
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::string record = VariableRecord(i + 1, 30, '#');
+        std::uint32_t length = 0;
+        ASSERT_EQ(be.read_random(queue, file, 1, 0, &length, record.data()), DBC_SUCCESS);
+        record = VariableRecord(i + 1, lengths[i][1], 'b');
+        ASSERT_EQ(be.rewrite_current(queue, file, lengths[i][1], record.data()), DBC_SUCCESS)
+            << Messages();
+    }
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    const std::string program = std::string(KS_VARRECS_PROGRAM) + " ";
+    EXPECT_EQ(RunProgram(program + "SHOW " + name),
+              "00000001 30 00000001YYbbbbbbbbbbbbbbbbbbbb\n"
+              "00000002 16 00000002XXbbbbbb\n"
+              "00000003 12 00000003WWbb\n"
+              "00000004 10 00000004VV\n");
+    // Its rewrite gives each record 40 bytes less its length.
+    const std::vector<std::string> rewritten = {"00000001YY", "00000002XXrrrrrrrrrrrrrr",
+                                                "00000003WWrrrrrrrrrrrrrrrrrr",
+                                                "00000004VVrrrrrrrrrrrrrrrrrrrr"};
+    std::string listed;
+    for (const std::string& record : rewritten) {
+        listed += record.substr(0, 8) + " " + std::to_string(record.size()) + " " + record + "\n";
+    }
+    EXPECT_EQ(RunProgram(program + "REWRITE " + name), listed);
+    file = be.open_file(queue, name.c_str(), "Mode=Input", kVariableFile);
+    ASSERT_NE(file, nullptr) << Messages();
+    EXPECT_EQ(AllRecords(be, queue, file, 1, 30), rewritten);
+    Messages();
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+}
+#endif
 
 TEST_F(GnuCobolBridge, AReadOfThePreviousRecordStepsBackFromTheLastOneRead) {
     const std::string name = dir.File("back.dat");

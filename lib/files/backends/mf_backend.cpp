@@ -72,6 +72,18 @@ std::string FileStatusToStr(FileStatus status) {
     return text.data();
 }
 
+// Status 44: a record of a length the file does not take, or a rewrite in
+// sequential access at another length than the record read.
+std::string LengthRefused(ks::mf::Fcd fcd) {
+    const std::uint32_t length = fcd.currentreclen();
+    std::string reason = ": a record of " + std::to_string(length) + " bytes";
+    if (length < fcd.minreclength() || length > fcd.maxreclength()) {
+        return reason + ", where the file's records are of " + std::to_string(fcd.minreclength()) +
+               " to " + std::to_string(fcd.maxreclength()) + " bytes";
+    }
+    return reason + ", another length than the record read";
+}
+
 // Status 22, a record key or unique alternate key value a record holds
 // already, is SQL's integrity violation; every other failure a general error.
 // Without a handler the reason goes with the status: which library did not
@@ -92,6 +104,8 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
                       : ": the file is damaged";
     } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {
         status += ": the file is damaged: an index entry has no record";
+    } else if (StatusIs(file, "44")) {
+        status += LengthRefused(file.view());
     }
     DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
 }
