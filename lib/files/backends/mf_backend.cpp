@@ -128,9 +128,9 @@ void CopyRead(MfFile& file, KSBYTE_T* record) {
                                  ? std::min<std::size_t>(file.read_length, area.size())
                                  : area.size();
     if (file.key_only != 0) {
+        const std::vector<ks::mf::KeyDefinition>& keys = file.KeyDefinitions();
         for (const std::uint32_t key : {file.key_only, std::uint32_t{1}}) {
-            for (const ks::mf::KeyComponent& component :
-                 file.KeyDefinitions()[key - 1].components) {
+            for (const ks::mf::KeyComponent& component : keys[key - 1].components) {
                 if (component.offset + component.length <= size) {
                     std::memcpy(record + component.offset, from + component.offset,
                                 component.length);
@@ -248,7 +248,7 @@ constexpr std::size_t kMostAhead = 64 << 10;
 // with entries to hand out. Where it does not, the handler reads on and the
 // reads are counted anew.
 bool ReadAhead(MfFile& file) {
-    if (file.plain_reads < kSingleReads || file.block == nullptr ||
+    if (file.plain_reads < kSingleReads || file.key_only != 0 || file.block == nullptr ||
         file.view().openmode() != ks::mf::kOpenModeInput) {
         return false;
     }
@@ -264,7 +264,6 @@ bool ReadAhead(MfFile& file) {
         return false;
     }
     file.ahead_at = 0;
-    file.ahead_key_only = file.key_only;
     file.ahead_left = ks::mf::ReadAhead(file.fcd(), file.ahead.data(), file.ahead_room);
     if (file.ahead_left <= 0) {
         file.ahead_left = 0;
@@ -272,13 +271,6 @@ bool ReadAhead(MfFile& file) {
         return false;
     }
     return true;
-}
-
-// Whether the records read ahead give what reads now ask: entries read
-// key-only hold that key's bytes and the record key alone, not a whole
-// record or another key (the mode changed with entries in hand).
-bool AheadServes(const MfFile& file) {
-    return file.ahead_key_only == 0 || file.ahead_key_only == file.key_only;
 }
 
 // A read of the next record without a lock answered from the records read
@@ -290,10 +282,9 @@ bool TakeAhead(MfFile& file) {
     }
     --file.ahead_left;
     ks::mf::AheadEntry entry;
-    if (!AheadServes(file) || !ks::mf::TakeAheadEntry(file.ahead.data() + file.ahead_at,
-                                                      file.ahead.size() - file.ahead_at, entry)) {
-        // Entries the bridge wrote always hold whole; the handler's place
-        // lies past those that do not serve.
+    if (!ks::mf::TakeAheadEntry(file.ahead.data() + file.ahead_at,
+                                file.ahead.size() - file.ahead_at, entry)) {
+        // Entries the bridge wrote always hold whole.
         file.ahead_left = 0;
         file.view().set_status(FileStatus::Of("30"));
         return true;
@@ -317,7 +308,7 @@ bool HandOutAhead(DBCHANDLE queue, MfFile& file, std::uint32_t* length, void* re
         return false;
     }
     ks::mf::AheadEntry entry;
-    if (!AheadServes(file) ||
+    if (file.key_only != 0 ||
         !ks::mf::TakeAheadEntry(file.ahead.data() + file.ahead_at,
                                 file.ahead.size() - file.ahead_at, entry) ||
         entry.status[0] != '0' || entry.length > file.block->record.size()) {
@@ -329,7 +320,9 @@ bool HandOutAhead(DBCHANDLE queue, MfFile& file, std::uint32_t* length, void* re
     file.view().set_currentreclen(entry.length);
     file.read_from = entry.record;
     file.read_length = entry.length;
-    CopyRead(file, static_cast<KSBYTE_T*>(record));
+    if (record != nullptr) {
+        std::memcpy(record, entry.record, entry.length);
+    }
     if (ks::dbc::MsgCode(queue) != DBC_STILL_EXECUTING) {
         file.remaining_time = file.timeout;
         *length = entry.length;

@@ -74,9 +74,6 @@ struct MfFile {
     int ahead_left = 0;
     std::size_t ahead_room = 0;     // the room the next read ahead fills
     std::uint32_t plain_reads = 0;  // such reads the handler made in a row
-    // The key `ahead` was read by key-only (`key_only` then), 0 for whole
-    // records.
-    std::uint32_t ahead_key_only = 0;
     // The record the last read handed out from `ahead`, which CopyRead
     // takes instead of the record area; null after a handler call.
     const KSBYTE_T* read_from = nullptr;
