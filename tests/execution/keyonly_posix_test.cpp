@@ -201,6 +201,68 @@ TEST_F(KeyOnlyReads, LongRunsCountAsTheirRecords) {
     }
 }
 
+struct ReadCase {
+    const char* condition;
+    std::function<bool(int grp)> holds;
+};
+
+// The IDs of `rows`, in ascending order (-1 for a row of other than one
+// value: an error).
+std::vector<int> SortedIds(const std::vector<Row>& rows) {
+    std::vector<int> ids;
+    for (const Row& row : rows) {
+        ids.push_back(row.size() == 1 ? std::stoi(row.front()) : -1);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Long reads of the key's entries alone, each entry a row (not passed over
+// by a count): the reads after the first sixteen are made ahead, blocks of
+// entries growing as they go, past a run's end and up to the end of the
+// key. Every entry is read once: none left out between two blocks, none
+// handed out twice, and the rows are those a read of the records gives.
+TEST_F(KeyOnlyReads, LongReadsOfTheEntriesGiveEachEntryOnce) {
+    AddLongRuns();
+    // Every record's ID and group, as SetUp and AddLongRuns wrote them.
+    std::vector<std::pair<int, int>> records;
+    for (int id = 0; id < 1000; ++id) {
+        records.emplace_back(id, id % 10 * 10 + id / 10 % 10);
+    }
+    for (int id = 10000; id < 12000; ++id) {
+        records.emplace_back(id, 0);
+    }
+    for (int id = 20000; id < 21000; ++id) {
+        records.emplace_back(id, 500);
+    }
+    const ReadCase cases[] = {
+        {"GRP = 0", [](int grp) { return grp == 0; }},
+        {"GRP = 500", [](int grp) { return grp == 500; }},
+        {"GRP IN (0, 500)", [](int grp) { return grp == 0 || grp == 500; }},
+        {"GRP >= 0", [](int) { return true; }},
+        {"GRP >= 1 AND GRP <= 99", [](int grp) { return grp >= 1 && grp <= 99; }},
+        {"GRP IN (SELECT N * 500 FROM DIGITS)", [](int grp) { return grp == 0 || grp == 500; }},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.condition);
+        std::vector<int> expected;
+        for (const auto& [id, grp] : records) {
+            if (c.holds(grp)) {
+                expected.push_back(id);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        const std::string from_key = std::string("SELECT ID FROM ITEMS WHERE ") + c.condition;
+        ExpectCovering(from_key, "ITEMS");
+        EXPECT_EQ(SortedIds(Run(from_key)), expected);
+        EXPECT_EQ(SortedIds(Run(from_key + " AND TXT <> 'none'")), expected);
+    }
+    // The IN subquery reads its key's entries so, each one value.
+    EXPECT_EQ(Run("SELECT COUNT(*), SUM(O.ID) FROM ITEMS O WHERE O.ID IN "
+                  "(SELECT I.ID FROM ITEMS I WHERE I.GRP = 0)"),
+              Rows({{"2010", "22003500"}}));
+}
+
 struct RunDamageCase {
     const char* damage;
     std::function<void(const std::string& file)> make;

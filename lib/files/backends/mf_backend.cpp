@@ -142,9 +142,9 @@ void CopyRead(MfFile& file, KSBYTE_T* record) {
                                  ? std::min<std::size_t>(file.read_length, area.size())
                                  : area.size();
     if (file.key_only != 0) {
+        const std::vector<ks::mf::KeyDefinition>& keys = file.KeyDefinitions();
         for (const std::uint32_t key : {file.key_only, std::uint32_t{1}}) {
-            for (const ks::mf::KeyComponent& component :
-                 file.KeyDefinitions()[key - 1].components) {
+            for (const ks::mf::KeyComponent& component : keys[key - 1].components) {
                 if (component.offset + component.length <= size) {
                     std::memcpy(record + component.offset, from + component.offset,
                                 component.length);
