@@ -1,5 +1,7 @@
 #include "mfbridge/rewritelength.h"
 
+#include <atomic>
+#include <cstddef>
 #include <map>
 #include <mutex>
 
@@ -19,9 +21,18 @@ constexpr unsigned char kInputOutput = 2;  // open mode
 constexpr unsigned char kSequential = 0;   // access mode, without the user status bit
 
 // The length of the record each description's last call read; none where
-// the last call was not a read, or failed.
+// the last call was not a read, or failed. Only descriptions a rewrite
+// here looks at are noted; `noted` counts them, so that the calls of every
+// other file pass without the lock while none is.
 std::mutex read_mutex;
 std::map<const unsigned char*, std::uint32_t> read_lengths;
+std::atomic<std::size_t> noted{0};
+
+// Whether a rewrite of `fcd` goes through RewriteAtLength's own steps.
+bool RewrittenHere(const unsigned char* fcd) {
+    return fcd[kOrganization] == kIndexed && fcd[kRecordingMode] == kVariable &&
+           fcd[kOpenMode] == kInputOutput;
+}
 
 std::uint32_t CurrentLength(const unsigned char* fcd) {
     return BigEndian(fcd + kCurrentLength, 4);
@@ -54,20 +65,25 @@ LastCall LastCallOf(const unsigned char* fcd, std::uint32_t length) noexcept {
 
 void NoteReadLength(std::uint16_t code, const unsigned char* fcd) noexcept {
     ks::GuardEntry(0, [&] {
-        const bool read = IsNextReadCode(code) || IsKeyedReadCode(code) || IsPreviousReadCode(code);
+        const bool read =
+            (IsNextReadCode(code) || IsKeyedReadCode(code) || IsPreviousReadCode(code)) &&
+            fcd[kStatus] == '0' && RewrittenHere(fcd);
+        if (!read && noted.load(std::memory_order_acquire) == 0) {
+            return 0;
+        }
         const std::lock_guard lock(read_mutex);
-        if (read && fcd[kStatus] == '0') {
+        if (read) {
             read_lengths[fcd] = CurrentLength(fcd);
         } else {
             read_lengths.erase(fcd);
         }
+        noted.store(read_lengths.size(), std::memory_order_release);
         return 0;
     });
 }
 
 void RewriteAtLength(std::uint16_t code, unsigned char* fcd, HandlerCall call) noexcept {
-    if (fcd[kOrganization] != kIndexed || fcd[kRecordingMode] != kVariable ||
-        fcd[kOpenMode] != kInputOutput) {
+    if (!RewrittenHere(fcd)) {
         call(code, fcd);
         return;
     }
