@@ -608,6 +608,10 @@ namespace {
 // keeps the values set there only so.
 std::uint32_t UpdatedLength(const TABLEDATA& t) {
     std::size_t end = t.record_length;
+    // A record read whole (every fixed record) has no column beyond it.
+    if (end >= std::min(t.record.size(), t.saverec.size())) {
+        return t.record_length;
+    }
     for (int i = 1; i <= t.table->columns; ++i) {
         const DSCOLUMN_S* column = DSColumnAt(t.table, i);
         if (column == nullptr || column->offset == DS_RELATIVE_KEY_OFFSET) {
