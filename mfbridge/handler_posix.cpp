@@ -299,17 +299,19 @@ extern "C" KS_EXPORT int KSKEYREADS(unsigned char* fcd, int key) {
 // lock do, passing over the entries of the alternate key read key-only whose
 // key bytes are the `length` bytes of `value`, each counted in `*passed`
 // (treewalk.h); the first other one is read, with its status. 1 where the
-// bridge walked so, else 0 with nothing read. Called under the caller's
-// handler lock.
+// bridge walked so; 2 where it passed a run it counted whole and stopped at
+// its last entry, the one read, with no entry past the run read; else 0
+// with nothing read. Called under the caller's handler lock.
 extern "C" KS_EXPORT int KSREADPASSING(unsigned char* fcd, const unsigned char* value, int length,
                                        std::uint64_t* passed) {
+    bool run_ended = false;
     if (length <= 0 || passed == nullptr ||
         !ks::mfbridge::ReadPassingByWalk(fcd, value, static_cast<std::size_t>(length), *passed,
-                                         HoldWalkedNextRead)) {
+                                         HoldWalkedNextRead, run_ended)) {
         return 0;
     }
     ks::mfbridge::HeldRead(false, fcd);
-    return 1;
+    return run_ended ? 2 : 1;
 }
 
 // Reads on through the file of `fcd` as reads of the next record without a

@@ -76,10 +76,14 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
 // of those columns, with their null indicators, hold the same bytes is read
 // (and counted among the records read) and added to `*Passed` without
 // becoming current; the first other record, or the end, ends the call as
-// DSFetchS would. Where the reads convert the record's characters, on the
-// system table of indexes, or with no current record, it is DSFetchS.
+// DSFetchS would. Where the file knows the run's end without reading past
+// it (ks::files::ReadNextPassing), the call ends at the run's last record,
+// which becomes current (counted in `*Passed`: no row for the caller), with
+// `*RunEnded` set where given. Where the reads convert the record's
+// characters, on the system table of indexes, or with no current record, it
+// is DSFetchS.
 DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* Columns,
-                              int cColumns, std::int64_t* Passed);
+                              int cColumns, std::int64_t* Passed, bool* RunEnded = nullptr);
 // The current record as the buffer holds it (after a fetch: the program's
 // characters): its length, and its bytes in *Record until the next fetch;
 // -1 on error and for a table whose row is more than its record (the

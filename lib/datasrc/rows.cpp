@@ -306,7 +306,10 @@ bool PassableFields(TABLEDATA& t, const int* columns, int count, PassedFields& f
 // the buffers and counts as reading record by record leaves them. The
 // record read last is compared from the previous record's buffer, where
 // the file layer puts the last record passed after its last comparison.
-bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std::int64_t& passed) {
+// Where the file layer ended at the run's last record (`run_ended`), that
+// record is current and no other was read.
+bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std::int64_t& passed,
+                  bool& run_ended) {
     if (LockOf(t) != 0) {
         return false;
     }
@@ -316,7 +319,7 @@ bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std
     ClearRecord(t);
     if (!ks::files::ReadNextPassing(queue, t.handle, fields.spans.data(), fields.count,
                                     t.prevrec.data(), length, count, &t.record_length,
-                                    t.record.data(), t.prevrec.data())) {
+                                    t.record.data(), t.prevrec.data(), run_ended)) {
         // The fields point into the buffer: it keeps its place.
         std::copy(t.prevrec.begin(), t.prevrec.end(), t.record.begin());
         return false;
@@ -324,7 +327,9 @@ bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std
     for (std::uint64_t i = 0; i < count; ++i) {
         ks::datasrc::CountRecordRead(t.records_read);
     }
-    CountRead(t, DBCGetMsgCodeS(queue));
+    if (!run_ended) {
+        CountRead(t, DBCGetMsgCodeS(queue));
+    }
     passed += static_cast<std::int64_t>(count);
     return true;
 }
@@ -373,7 +378,11 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
 }
 
 DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* Columns,
-                              int cColumns, std::int64_t* Passed) {
+                              int cColumns, std::int64_t* Passed, bool* RunEnded) {
+    bool run_ended = false;
+    if (RunEnded != nullptr) {
+        *RunEnded = false;
+    }
     if (hTable == nullptr) {
         return InvalidTableHandle(hMsgQueue);
     }
@@ -382,7 +391,11 @@ DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* 
     if (Passed == nullptr || !PassableFields(t, Columns, cColumns, fields)) {
         return DSFetchS(hMsgQueue, hTable, DS_FETCH_NEXT, 0, 0, DS_POS_FIRST, nullptr);
     }
-    if (DBCGetMsgCodeS(hMsgQueue) == DBC_SUCCESS && PassOnInFile(hMsgQueue, t, fields, *Passed)) {
+    if (DBCGetMsgCodeS(hMsgQueue) == DBC_SUCCESS &&
+        PassOnInFile(hMsgQueue, t, fields, *Passed, run_ended)) {
+        if (RunEnded != nullptr) {
+            *RunEnded = run_ended;
+        }
         return FinishFetch(hMsgQueue, t, DBCGetMsgCodeS(hMsgQueue), nullptr);
     }
     // Each read leaves the buffers as DSFetchS (1, ...) would; only the

@@ -23,7 +23,9 @@ bool ReadKeysOnly(DBCHANDLE hFile, int Key) {
 
 bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                      std::size_t Count, const void* Current, std::uint32_t CurrentLength,
-                     std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous) {
+                     std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,
+                     bool& RunEnded) {
+    RunEnded = false;
     const auto* file = static_cast<const FILEDATA*>(hFile);
     if (file == nullptr) {
         return false;
@@ -31,7 +33,7 @@ bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spa
     // Only a handle the back end of its type opened itself.
     if (file->type == FH_MICRO_FOCUS && BackEndOf(FH_MICRO_FOCUS) == &kMicroFocusBackEnd) {
         return mf::MFReadNextPassing(hMsgQueue, file->handle, Spans, Count, Current, CurrentLength,
-                                     Passed, Length, Record, Previous);
+                                     Passed, Length, Record, Previous, RunEnded);
     }
     if (file->type != FH_TEMP || BackEndOf(FH_TEMP) != &kTempBackEnd) {
         return false;

@@ -39,7 +39,11 @@ inline bool SameSpans(const KSBYTE_T* left, const KSBYTE_T* right, const RecordS
 // `Passed`, not delivered; the first other record is read into `Record`
 // (its length in `*Length`), and at the end of the key the code is 100.
 // `Previous` (room for a record) receives the last record passed, where
-// one was, after the last comparison: it may be `Current`'s buffer. The
+// one was, after the last comparison: it may be `Current`'s buffer. Where
+// the back end knows the run's end without reading past it (the bridge
+// counted the key's entries of the current value and passed them all),
+// `*RunEnded` is set and the last record passed is the one in `Record`,
+// counted in `Passed`, with the code 0; no other record was read. The
 // back end walks its key without copying the records passed (temporary
 // files; Micro Focus files read key-only by an alternate key whose bytes
 // the spans are, where the bridge walks GnuCOBOL's trees); true then, with
@@ -49,7 +53,8 @@ inline bool SameSpans(const KSBYTE_T* left, const KSBYTE_T* right, const RecordS
 // outside the record).
 bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                      std::size_t Count, const void* Current, std::uint32_t CurrentLength,
-                     std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous);
+                     std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,
+                     bool& RunEnded);
 
 // The reads through `hFile` (FHOpenFileS) by key `Key` (from 1) need only
 // that key's bytes from now on; 0: whole records again. True where the back

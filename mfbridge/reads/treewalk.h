@@ -70,11 +70,18 @@ bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept;
 // read it, and its status ("10" at the end of the key's tree), or that of
 // an entry that failed, stands; a run whose leaves lead back to entries
 // handed out before ends with 9/041, as the read order ends a read of the
-// records that meets it. True then; false, with nothing read, where
-// the walk would not answer the next read so (the handler reads, a start
-// is pending, whole records are read, `value` is not of the key's length).
+// records that meets it. A run whose entries Berkeley DB counts and which
+// is passed whole from its first entry ends at its last entry instead,
+// with `run_ended` set: that entry is the one read ("00"), counted in
+// `passed`, and no entry past the run is read; the count is taken again
+// after the run's entries were got, so that entries another process added
+// meanwhile are read on through as before. True then; false, with nothing
+// read, where the walk would not answer the next read so (the handler
+// reads, a start is pending, whole records are read, `value` is not of the
+// key's length).
 bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size_t length,
-                       std::uint64_t& passed, void (*after_read)(unsigned char* fcd)) noexcept;
+                       std::uint64_t& passed, void (*after_read)(unsigned char* fcd),
+                       bool& run_ended) noexcept;
 
 // Reads of the next record without a lock of the open file of `fcd`, one
 // after another, each as ReadByWalk(0xFA8D, fcd) reads it, while `read_on`,

@@ -14,7 +14,8 @@ bool ReadKeysOnly(const unsigned char*, std::uint32_t) noexcept {
 }
 
 bool ReadPassingByWalk(unsigned char*, const unsigned char*, std::size_t, std::uint64_t&,
-                       void (*)(unsigned char*)) noexcept {
+                       void (*)(unsigned char*), bool& run_ended) noexcept {
+    run_ended = false;
     return false;
 }
 

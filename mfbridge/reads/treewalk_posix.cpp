@@ -864,6 +864,12 @@ bool HoldTrustedEntry(const TreeWalk& walk, ReadOrder& order, const DBT& data) {
            HoldRunEntry(order, static_cast<const unsigned char*>(data.data));
 }
 
+// Whether the run the cursor stands in still holds `entries` entries.
+bool RunStillCounts(TreeWalk& walk, db_recno_t entries) {
+    db_recno_t now = 0;
+    return walk.cursor->count(walk.cursor.get(), &now, 0) == 0 && now == entries;
+}
+
 // Passes the entries after the first one of the run the cursor stands at,
 // where its value is `value` (`length` bytes): Berkeley DB counts the run's
 // entries, and they come in one get (or a few, for a run larger than the
@@ -879,11 +885,12 @@ bool HoldTrustedEntry(const TreeWalk& walk, ReadOrder& order, const DBT& data) {
 // again. The cursor then stands at the last entry passed, and no get
 // is made past the run's end, which would leave the cursor's place
 // undefined. True where the pass ended the read (an entry that is not a
-// record, leaves that lead back); false to read on step by step, from the
-// entry read last.
+// record, leaves that lead back), or passed the whole run (`run_ended`:
+// the run's last entry is the one read, none past it); false to read on
+// step by step, from the entry read last.
 bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* value,
                    std::size_t length, std::uint64_t& passed,
-                   void (*after_read)(unsigned char* fcd)) {
+                   void (*after_read)(unsigned char* fcd), bool& run_ended) {
     if (!walk.run_first || walk.adrift || walk.ahead_moved || walk.ahead_next != nullptr ||
         walk.value.size() != length || std::memcmp(walk.value.data(), value, length) != 0 ||
         !KeyHasDuplicates(fcd, walk.key)) {
@@ -961,7 +968,11 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
             return false;
         }
     }
-    return false;
+    // Every counted entry passed: the run ends here unless another process
+    // added to it meanwhile, which the count of the tree as it is now shows
+    // as a step past the run would (the read then steps on through it).
+    run_ended = RunStillCounts(walk, entries);
+    return run_ended;
 }
 
 }  // namespace
@@ -1112,7 +1123,9 @@ bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept {
 }
 
 bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size_t length,
-                       std::uint64_t& passed, void (*after_read)(unsigned char* fcd)) noexcept {
+                       std::uint64_t& passed, void (*after_read)(unsigned char* fcd),
+                       bool& run_ended) noexcept {
+    run_ended = false;
     auto& walks = Walks();
     TreeWalk* found = walks.Find(fcd);
     if (found == nullptr) {
@@ -1125,7 +1138,7 @@ bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size
             (!walk.cursor && !Place(walk, fcd))) {
             return false;
         }
-        if (PassRunAtOnce(walk, fcd, value, length, passed, after_read)) {
+        if (PassRunAtOnce(walk, fcd, value, length, passed, after_read, run_ended)) {
             return true;
         }
         for (;;) {

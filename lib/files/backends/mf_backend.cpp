@@ -789,7 +789,9 @@ bool SpansAreKey(const RecordSpan* spans, std::size_t count,
 
 bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                        std::size_t Count, const void* Current, std::uint32_t CurrentLength,
-                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous) {
+                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,
+                       bool& RunEnded) {
+    RunEnded = false;
     auto* file = static_cast<MfFile*>(hFile);
     if (file == nullptr || file->block == nullptr || file->key_only < 2 || !Keyed(*file) ||
         file->view().openmode() != ks::mf::kOpenModeInput || Current == nullptr ||
@@ -816,7 +818,7 @@ bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* S
     const std::uint64_t before = Passed;
     // Records read ahead stand before the bridge's place.
     if (file->ahead_left > 0 ||
-        !ks::mf::ReadNextPassing(file->fcd(), value.data(), value.size(), Passed)) {
+        !ks::mf::ReadNextPassing(file->fcd(), value.data(), value.size(), Passed, RunEnded)) {
         return false;
     }
     file->read_from = nullptr;

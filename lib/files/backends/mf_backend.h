@@ -26,10 +26,12 @@ bool MFReadKeysOnly(DBCHANDLE hFile, int Key);
 // the spans are exactly the key's bytes: the bridge passes the index
 // entries of the current key value itself, each read and checked as a read
 // of the next record would be (a missing record or an index leading back is
-// the same error naming the file).
+// the same error naming the file), and stops at the run's last entry where
+// it counted the run (`RunEnded`).
 bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                        std::size_t Count, const void* Current, std::uint32_t CurrentLength,
-                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous);
+                       std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,
+                       bool& RunEnded);
 }  // namespace mf
 
 }  // namespace ks::files

@@ -495,14 +495,15 @@ bool ks::mf::ReadKeysOnly(MFFCD3* Fcd, int Key) {
 }
 
 bool ks::mf::ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length,
-                             std::uint64_t& Passed) {
+                             std::uint64_t& Passed, bool& RunEnded) {
+    RunEnded = false;
     Process* data = nullptr;
     FileData* file = Fcd != nullptr ? FindOpenFile(GetFileHandle(Fcd), data) : nullptr;
     if (file == nullptr || file->remote || Length == 0 || Length > 0xFFFF) {
         return false;
     }
     return WithLocalHandle(&file->local, Fcd, [&] {
-        return data->binding.ReadPassing(Fcd, Value, static_cast<int>(Length), Passed);
+        return data->binding.ReadPassing(Fcd, Value, static_cast<int>(Length), Passed, RunEnded);
     });
 }
 

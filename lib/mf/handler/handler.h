@@ -62,9 +62,12 @@ bool ReadKeysOnly(MFFCD3* Fcd, int Key);
 // read key-only (ReadKeysOnly), that passes over the records whose key is
 // the `Length` bytes of `Value`, counting them in `Passed`: the bridge reads
 // each as that read would and stops at the first other one, read into the
-// record area with its status as that read leaves it. False, with nothing
-// read, for a remote file or where the bridge does not read the file so.
-bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed);
+// record area with its status as that read leaves it, or at the last record
+// of a run it counted whole (`RunEnded`: that record is the one read and
+// counted, none past it read). False, with nothing read, for a remote file
+// or where the bridge does not read the file so.
+bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed,
+                     bool& RunEnded);
 
 // Reads of the next record without a lock of the open local file `Fcd`,
 // made ahead by the bridge as each such read would be, into `Room`

@@ -76,12 +76,16 @@ bool HandlerBinding::ReadKeysOnly(MFFCD3* fcd, int key) {
 }
 
 bool HandlerBinding::ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length,
-                                 std::uint64_t& passed) {
+                                 std::uint64_t& passed, bool& run_ended) {
+    run_ended = false;
     if (passing_reads_ == nullptr) {
         return false;
     }
     std::lock_guard lock(handler_mutex_);
-    return passing_reads_(fcd, value, length, &passed) != 0;
+    // 2: the run's last entry was read, none past it.
+    const int walked = passing_reads_(fcd, value, length, &passed);
+    run_ended = walked == 2;
+    return walked != 0;
 }
 
 int HandlerBinding::ReadAhead(MFFCD3* fcd, KSBYTE_T* room, int capacity) {

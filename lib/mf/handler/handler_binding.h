@@ -45,10 +45,12 @@ class HandlerBinding {
     bool ReadKeysOnly(MFFCD3* fcd, int key);
     // Has the bridge read on through the file of `fcd`, passing the entries
     // of the key read key-only whose bytes are `value` (counted in
-    // `passed`) up to the first other one, which it reads, under the
-    // handler mutex; false, with nothing read, without the bridge's entry
-    // for it or where the bridge does not read the file so.
-    bool ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length, std::uint64_t& passed);
+    // `passed`) up to the first other one, which it reads, or up to the
+    // last entry of a run it counted whole (`run_ended`, nothing read past
+    // it), under the handler mutex; false, with nothing read, without the
+    // bridge's entry for it or where the bridge does not read the file so.
+    bool ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length, std::uint64_t& passed,
+                     bool& run_ended);
     // Has the bridge make reads of the next record without a lock of the
     // file of `fcd` ahead into `room` (`capacity` bytes; lib/mf/readahead.h),
     // under the handler mutex: the entries written; 0, with nothing read,

@@ -29,14 +29,15 @@ DBCRETURN KeyScan::Fetched(bool reading_on) {
     return code;
 }
 
-DBCRETURN KeyScan::FetchNextOther(std::size_t last) {
+DBCRETURN KeyScan::FetchNextOther(std::size_t last, bool& run_ended) {
+    run_ended = false;
     ColumnList columns;
     if (passed_ == nullptr || last + 1 != candidates_.size() || !RunColumns(last, columns)) {
         return Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST);
     }
     ++fetches_;
     DSFetchNextPassingS(queue_, table_, columns.numbers.data(), static_cast<int>(columns.count),
-                        passed_);
+                        passed_, &run_ended);
     return Fetched(true);
 }
 
@@ -313,8 +314,13 @@ DBCRETURN KeyScan::NextEqualPosition(std::size_t c, DBCLEN length) {
             plan_->value_percentage == 100) {
             return NoData();
         }
-        if (!IsRow(FetchNextOther(last))) {
+        bool run_ended = false;
+        if (!IsRow(FetchNextOther(last, run_ended))) {
             return Code();
+        }
+        // The run's last record, already counted: none of these values is left.
+        if (run_ended) {
+            return NoData();
         }
     }
     DBCRETURN code = DBC_NO_DATA;

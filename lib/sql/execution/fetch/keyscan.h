@@ -141,8 +141,9 @@ class KeyScan {
     // The next record whose values of the equal run [0, last] differ from
     // the current record's, the ones between counted into `passed_`, where
     // every test of the run on a record depends on those values alone; else
-    // the next record.
-    DBCRETURN FetchNextOther(std::size_t last);
+    // the next record. Where the file ended at the run's last record without
+    // reading past it (`run_ended`), that record is current and counted.
+    DBCRETURN FetchNextOther(std::size_t last, bool& run_ended);
     // The columns whose values decide the tests of the run [0, last]: the
     // columns of every access predicate on its components, each compared
     // with a value in use; false where one is tested otherwise, or where
