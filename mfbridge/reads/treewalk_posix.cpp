@@ -898,8 +898,14 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
     }
     walk.run_first = false;
     db_recno_t entries = 0;
-    if (walk.cursor->count(walk.cursor.get(), &entries, 0) != 0 || entries < 2) {
+    if (walk.cursor->count(walk.cursor.get(), &entries, 0) != 0 || entries == 0) {
         return false;
+    }
+    if (entries == 1) {
+        // The entry read is the run's only one: read again, none passed.
+        PutKey(walk, fcd, walk.value, walk.primary_key);
+        run_ended = fcd[kStatus] == '0';
+        return true;
     }
     std::uint32_t size = 0;
     for (std::uint64_t left = entries - 1; left > 0;) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <fstream>
 
+#include "lib/datasrc/recordsread.h"
 #include "lib/sql/planner/explain.h"
 #include "tests/execution/berkeleydamage.h"
 #include "tests/execution/execution_fixture.h"
@@ -298,14 +299,24 @@ TEST_F(KeyOnlyReads, DamageInsideALongRunIsNoWorseThanForAReadOfTheRecords) {
 // An alternate key's tree whose leaves lead back to ones read before: the
 // run read on past the page that leads back meets keys before its own, and
 // the count from the key ends with the same error as a read of the records.
+// A count of listed values seeks each value and ends at its run's last
+// entry, which the run's count tells: it never reads on between the runs,
+// so it counts what the key holds, where the records read on do meet the
+// leaves that lead back.
 TEST_F(KeyOnlyReads, AKeyThatLeadsBackEndsTheCountWithAnError) {
     MakeLeavesLoop(file_ + ".1");
-    const auto [from_key, from_records] =
-        Counts("GRP IN (SELECT A.N * 10 + B.N FROM DIGITS A, DIGITS B)");
     const auto damaged = ElementsAre(
         "error:",
         AllOf(HasSubstr(file_), HasSubstr("its index leads back to records read before")));
-    EXPECT_THAT(from_key, ElementsAre(damaged));
+    for (const char* condition : {"GRP >= 0", "GRP >= 1 AND GRP <= 98"}) {
+        SCOPED_TRACE(condition);
+        const auto [from_key, from_records] = Counts(condition);
+        EXPECT_THAT(from_key, ElementsAre(damaged));
+        EXPECT_THAT(from_records, ElementsAre(damaged));
+    }
+    const auto [from_key, from_records] =
+        Counts("GRP IN (SELECT A.N * 10 + B.N FROM DIGITS A, DIGITS B)");
+    EXPECT_EQ(from_key, Rows({{"1000"}}));
     EXPECT_THAT(from_records, ElementsAre(damaged));
 }
 
@@ -419,6 +430,74 @@ TEST_F(KeyOnlyReads, EachCountReadsTheFileAsAnotherProcessLeftIt) {
         ElementsAre("error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record"))));
     EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP >= 0"), damaged);
     EXPECT_THAT(Run("SELECT COUNT(*) FROM ITEMS WHERE GRP = 5"), damaged);
+}
+
+struct RunEndCase {
+    const char* condition;
+    int count;  // the records of the runs, each read once and none past them
+};
+
+// A count passes each value's run of entries up to its last one, which
+// Berkeley DB's count of the run tells, and reads no entry past it: every
+// entry of a run counted once, none twice, runs of one, two and ten, the
+// runs at both ends of the key, values absent between and past them, and
+// runs another process lengthened or shortened since the last statement.
+TEST_F(KeyOnlyReads, ACountedRunEndsAtItsLastEntryReadingNothingPastIt) {
+    // Groups 200 to 202 of one, two and three records after group 99, the
+    // last of them ending the key.
+    for (const char* values : {"5000, 200", "5001, 201", "5002, 201", "5003, 202", "5004, 202",
+                               "5005, 202"}) {
+        ASSERT_EQ(Run(std::string("INSERT INTO ITEMS VALUES (") + values + ", 'z')"),
+                  Rows({{"1"}}));
+    }
+    Settle("ITEMS");
+    // What the statement reads besides the key's entries (the count's own
+    // rows), with a record counted and without: a count over the record
+    // key, which reads its one record and nothing after it.
+    const auto reads = [&](const std::string& count) {
+        const std::uint64_t before = datasrc::ThreadRecordsRead();
+        const std::vector<Row> rows = Run(count);
+        return std::make_pair(rows, datasrc::ThreadRecordsRead() - before);
+    };
+    const std::uint64_t besides_one = reads("SELECT COUNT(*) FROM ITEMS WHERE ID = 5").second - 1;
+    const std::uint64_t besides_none = reads("SELECT COUNT(*) FROM ITEMS WHERE ID = -5").second;
+    const RunEndCase cases[] = {
+        {"GRP = 5", 10},
+        {"GRP = 0", 10},
+        {"GRP = 99", 10},
+        {"GRP = 200", 1},
+        {"GRP = 201", 2},
+        {"GRP = 202", 3},
+        {"GRP = 150", 0},
+        {"GRP IN (5, 6, 200, 201, 202)", 26},
+        {"GRP IN (202, 5, 201, 5, 200)", 16},
+        {"GRP IN (0, 150, 300)", 10},
+    };
+    const auto expect = [&](const RunEndCase& c) {
+        SCOPED_TRACE(c.condition);
+        const std::string count = std::string("SELECT COUNT(*) FROM ITEMS WHERE ") + c.condition;
+        ExpectCovering(count, "ITEMS");
+        const auto [rows, read] = reads(count);
+        EXPECT_EQ(rows, Rows({{std::to_string(c.count)}}));
+        EXPECT_EQ(read, static_cast<std::uint64_t>(c.count) +
+                            (c.count > 0 ? besides_one : besides_none));
+        EXPECT_EQ(Run(count + " AND TXT <> 'none'"), Rows({{std::to_string(c.count)}}));
+    };
+    for (const RunEndCase& c : cases) {
+        expect(c);
+    }
+    // A run's last entry added and taken away by another process, and a
+    // run of one made two: each count passes the run as it stands now.
+    RunElsewhere(
+        *this, [&] { return Run("INSERT INTO ITEMS VALUES (6000, 5, 'p')"); }, Rows({{"1"}}));
+    expect({"GRP = 5", 11});
+    expect({"GRP IN (5, 6)", 21});
+    RunElsewhere(
+        *this, [&] { return Run("DELETE FROM ITEMS WHERE ID = 6000"); }, Rows({{"1"}}));
+    expect({"GRP = 5", 10});
+    RunElsewhere(
+        *this, [&] { return Run("INSERT INTO ITEMS VALUES (6001, 200, 'p')"); }, Rows({{"1"}}));
+    expect({"GRP IN (200, 201)", 4});
 }
 
 // A handle the session kept from a count read from a key's entries alone
