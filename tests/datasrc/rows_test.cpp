@@ -306,7 +306,10 @@ TEST_P(Rows, ReadingOnPassesTheRecordsOfEqualColumns) {
 
 // The same from key 2's entries alone (a Micro Focus file's run is passed
 // inside the bridge's walk of the key): the key's column is as reading on
-// leaves it, and so are the records counted as read and the end.
+// leaves it, and so are the records counted as read and the end. A run
+// passed from its first entry is counted by the tree and ends at its last
+// entry, none past it read; one passed from a later entry reads on to the
+// first other entry, or to the end.
 TEST_P(Rows, ReadingOnKeyOnlyPassesTheEntriesOfEqualKeys) {
     if (Locks()) {
         GTEST_SKIP() << "entries alone are read of tables read in select mode";
@@ -315,30 +318,49 @@ TEST_P(Rows, ReadingOnKeyOnlyPassesTheEntriesOfEqualKeys) {
     const int group[] = {2};
     struct Case {
         const char* start;
+        int reads;  // of the next record after the start's, before the pass
         DBCRETURN code;
         std::int64_t passed;
+        bool run_ended;
         const char* group;  // column G after the call
         std::uint64_t records;
     };
-    const Case cases[] = {{"g1", 0, 1, "g2", 3}, {"g2", DBC_NO_DATA, 0, "-", 1}};
+    // Key 2 holds g1 twice (ABC2, B000), then g2 (ABC1).
+    const Case cases[] = {
+        {"g1", 0, 0, 1, true, "g1", 2},
+        {"g2", 0, 0, 0, true, "g2", 1},
+        {"g1", 1, 0, 0, false, "g2", 3},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.start);
+        SCOPED_TRACE(std::string(c.start) + " after " + std::to_string(c.reads));
         ks::datasrc::RestartRecordsRead(file->handle());
         DSSetRowS(queue, file->handle(), 4, 0);
         DBCVALUE start = Text(c.start);
         DSPutDataS(queue, file->handle(), 2, &start, 1);
         ASSERT_EQ(DSFetchS(queue, file->handle(), 0, 2, 0, DS_POS_GREATER_OR_EQUAL, nullptr), 0)
             << Messages()[0];
+        for (int i = 0; i < c.reads; ++i) {
+            ASSERT_EQ(DSFetchS(queue, file->handle(), DS_FETCH_NEXT, 0, 0, DS_POS_FIRST, nullptr),
+                      0)
+                << Messages()[0];
+        }
         std::int64_t passed = 0;
-        EXPECT_EQ(DSFetchNextPassingS(queue, file->handle(), group, 1, &passed), c.code)
+        bool run_ended = !c.run_ended;
+        EXPECT_EQ(DSFetchNextPassingS(queue, file->handle(), group, 1, &passed, &run_ended),
+                  c.code)
             << Messages()[0];
         EXPECT_EQ(passed, c.passed);
+        EXPECT_EQ(run_ended, c.run_ended);
         DBCVALUE value{};
         DSGetDataS(queue, file->handle(), 2, &value);
         EXPECT_EQ(Show(value), c.group);
         EXPECT_EQ(ks::datasrc::RecordsRead(file->handle()), c.records);
         Messages();
     }
+    // Past the end of the key, as a read on finds it.
+    ASSERT_EQ(DSFetchS(queue, file->handle(), DS_FETCH_NEXT, 0, 0, DS_POS_FIRST, nullptr),
+              DBC_NO_DATA);
+    Messages();
 }
 
 TEST_P(Rows, UpdatesRewriteOrMoveTheRecord) {
