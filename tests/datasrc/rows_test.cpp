@@ -346,8 +346,7 @@ TEST_P(Rows, ReadingOnKeyOnlyPassesTheEntriesOfEqualKeys) {
         }
         std::int64_t passed = 0;
         bool run_ended = !c.run_ended;
-        EXPECT_EQ(DSFetchNextPassingS(queue, file->handle(), group, 1, &passed, &run_ended),
-                  c.code)
+        EXPECT_EQ(DSFetchNextPassingS(queue, file->handle(), group, 1, &passed, &run_ended), c.code)
             << Messages()[0];
         EXPECT_EQ(passed, c.passed);
         EXPECT_EQ(run_ended, c.run_ended);

@@ -445,8 +445,8 @@ struct RunEndCase {
 TEST_F(KeyOnlyReads, ACountedRunEndsAtItsLastEntryReadingNothingPastIt) {
     // Groups 200 to 202 of one, two and three records after group 99, the
     // last of them ending the key.
-    for (const char* values : {"5000, 200", "5001, 201", "5002, 201", "5003, 202", "5004, 202",
-                               "5005, 202"}) {
+    for (const char* values :
+         {"5000, 200", "5001, 201", "5002, 201", "5003, 202", "5004, 202", "5005, 202"}) {
         ASSERT_EQ(Run(std::string("INSERT INTO ITEMS VALUES (") + values + ", 'z')"),
                   Rows({{"1"}}));
     }
@@ -479,8 +479,8 @@ TEST_F(KeyOnlyReads, ACountedRunEndsAtItsLastEntryReadingNothingPastIt) {
         ExpectCovering(count, "ITEMS");
         const auto [rows, read] = reads(count);
         EXPECT_EQ(rows, Rows({{std::to_string(c.count)}}));
-        EXPECT_EQ(read, static_cast<std::uint64_t>(c.count) +
-                            (c.count > 0 ? besides_one : besides_none));
+        EXPECT_EQ(read,
+                  static_cast<std::uint64_t>(c.count) + (c.count > 0 ? besides_one : besides_none));
         EXPECT_EQ(Run(count + " AND TXT <> 'none'"), Rows({{std::to_string(c.count)}}));
     };
     for (const RunEndCase& c : cases) {
