@@ -135,7 +135,7 @@ bool WholeKey(const TABLEDATA& t, int key, DBCLEN cbKey) {
 // The record of that value by one keyed read; the buffer keeps the value
 // when there is none.
 DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key) {
-    const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());
+    t.sought.assign(t.record.begin(), t.record.end());
     DBCRETURN rc = FHReadRandomS(queue, t.handle, static_cast<std::uint32_t>(key), LockOf(t),
                                  &t.record_length, t.record.data());
     CountRead(t, rc);
@@ -143,7 +143,7 @@ DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key) {
         DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
     }
     if (DBCGetMsgCodeS(queue) < 0 || DBCGetMsgCodeS(queue) == DBC_NO_DATA) {
-        std::copy(sought.begin(), sought.end(), t.record.begin());
+        std::copy(t.sought.begin(), t.sought.end(), t.record.begin());
     }
     return DBCGetMsgCodeS(queue);
 }
@@ -156,7 +156,7 @@ DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBC
     if (WholeKey(t, key, cbKey)) {
         return ReadByKey(queue, t, key);
     }
-    const std::vector<KSBYTE_T> sought(t.record.begin(), t.record.end());
+    t.sought.assign(t.record.begin(), t.record.end());
     DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
                             static_cast<std::uint32_t>(std::max<DBCLEN>(cbKey, 0)),
                             FH_GREATER_OR_EQUAL, t.record.data());
@@ -166,13 +166,13 @@ DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBC
     if (rc >= 0 && rc != DBC_NO_DATA) {
         rc = ReadNext(queue, t);
     }
-    if (rc == DBC_SUCCESS && !SameKeyPrefix(t, key, cbKey, sought.data(), t.record.data())) {
+    if (rc == DBC_SUCCESS && !SameKeyPrefix(t, key, cbKey, t.sought.data(), t.record.data())) {
         DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
     }
     if (rc < 0 || DBCGetMsgCodeS(queue) == DBC_NO_DATA) {
         // The buffer keeps the key value sought, as after any start that
         // finds nothing.
-        std::copy(sought.begin(), sought.end(), t.record.begin());
+        std::copy(t.sought.begin(), t.sought.end(), t.record.begin());
     }
     return DBCGetMsgCodeS(queue);
 }

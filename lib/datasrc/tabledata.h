@@ -70,6 +70,7 @@ struct tagTABLEDATA {
     std::vector<KSBYTE_T> record;
     std::vector<KSBYTE_T> saverec;
     std::vector<KSBYTE_T> prevrec;
+    std::vector<KSBYTE_T> sought;  // the key value of a keyed read, put back when none is found
     std::vector<std::unique_ptr<COLUMNDATA>> columntable;  // index 0 unused
     std::vector<ROWSTEP> rowsteps;                         // one per column, in column order
     std::vector<CHARAREA> chararealist;

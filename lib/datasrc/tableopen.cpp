@@ -175,6 +175,7 @@ DBCHANDLE DSOpenTableS(DBCHANDLE hMsgQueue, PDSTABLE_S Table, const KSTCHAR_T* M
     t->record.assign(static_cast<std::size_t>(t->maxreclen), 0);
     t->saverec.assign(t->record.size(), 0);
     t->prevrec.assign(t->record.size(), 0);
+    t->sought.assign(t->record.size(), 0);
     PlaceColumns(hMsgQueue, *t);
     InitializeSysindexes(hMsgQueue, *t);
     BuildCharAreas(*t);
