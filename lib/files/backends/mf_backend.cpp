@@ -785,6 +785,27 @@ bool SpansAreKey(const RecordSpan* spans, std::size_t count,
     return true;
 }
 
+// SpansAreKey for the file's key-only reads, checked once for the spans
+// each scan passes by.
+bool SpansOfKey(MfFile& file, const RecordSpan* spans, std::size_t count,
+                const std::vector<ks::mf::KeyComponent>& components) {
+    const auto same = [](const RecordSpan& a, const RecordSpan& b) {
+        return a.offset == b.offset && a.length == b.length;
+    };
+    if (file.passing_key == file.key_only &&
+        std::equal(spans, spans + count, file.passing_spans.begin(), file.passing_spans.end(),
+                   same)) {
+        return true;
+    }
+    file.passing_key = 0;
+    if (!SpansAreKey(spans, count, components)) {
+        return false;
+    }
+    file.passing_spans.assign(spans, spans + count);
+    file.passing_key = file.key_only;
+    return true;
+}
+
 }  // namespace
 
 bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
@@ -802,23 +823,32 @@ bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* S
     // current bytes are those whose key is the current one.
     const std::vector<ks::mf::KeyComponent>& components =
         file->KeyDefinitions()[file->key_only - 1].components;
-    if (!SpansAreKey(Spans, Count, components)) {
+    if (!SpansOfKey(*file, Spans, Count, components)) {
         return false;
     }
     const auto* current = static_cast<const KSBYTE_T*>(Current);
-    std::vector<KSBYTE_T>& value = file->passing_value;
-    value.clear();
     for (const ks::mf::KeyComponent& component : components) {
         if (component.offset + component.length > CurrentLength) {
             return false;
         }
-        value.insert(value.end(), current + component.offset,
-                     current + component.offset + component.length);
+    }
+    // The value is the record's own bytes where the key has one component.
+    const KSBYTE_T* value = current + components.front().offset;
+    std::size_t value_length = components.front().length;
+    if (components.size() > 1) {
+        std::vector<KSBYTE_T>& joined = file->passing_value;
+        joined.clear();
+        for (const ks::mf::KeyComponent& component : components) {
+            joined.insert(joined.end(), current + component.offset,
+                          current + component.offset + component.length);
+        }
+        value = joined.data();
+        value_length = joined.size();
     }
     const std::uint64_t before = Passed;
     // Records read ahead stand before the bridge's place.
     if (file->ahead_left > 0 ||
-        !ks::mf::ReadNextPassing(file->fcd(), value.data(), value.size(), Passed, RunEnded)) {
+        !ks::mf::ReadNextPassing(file->fcd(), value, value_length, Passed, RunEnded)) {
         return false;
     }
     file->read_from = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/dbc/messages/types.h"
+#include "lib/files/keyreads.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/fcdpool.h"
 #include "lib/mf/keyblock.h"
@@ -64,8 +65,11 @@ struct MfFile {
     // Reads give the caller only this key's components (from 1; 0: whole
     // records): MFReadKeysOnly.
     std::uint32_t key_only = 0;
-    // The key value a passing read compares (MFReadNextPassing), its room kept.
+    // The key value a passing read compares (MFReadNextPassing), its room
+    // kept, and the spans last found to be exactly key `passing_key`'s bytes.
     std::vector<KSBYTE_T> passing_value;
+    std::vector<RecordSpan> passing_spans;
+    std::uint32_t passing_key = 0;
     // Reads of the next record without a lock that the bridge made ahead
     // (lib/mf/readahead.h): `ahead_left` entries from `ahead_at`, handed out
     // one such read at a time; any handler call drops them.

@@ -253,6 +253,7 @@ const std::vector<ks::mf::KeyDefinition>& MfFile::KeyDefinitions() {
     if (read_keys_ != keys) {
         key_definitions_ = ks::mf::ReadKeyBlock(keys.data(), keys.size());
         read_keys_ = keys;
+        passing_key = 0;  // spans checked against the keys before
     }
     return key_definitions_;
 }
