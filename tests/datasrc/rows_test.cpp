@@ -315,8 +315,8 @@ TEST_P(Rows, ReadingOnKeyOnlyPassesTheEntriesOfEqualKeys) {
         GTEST_SKIP() << "entries alone are read of tables read in select mode";
     }
     ASSERT_TRUE(ks::datasrc::ReadKeyOnly(queue, file->handle(), 2));
-    const int group[] = {2};
     struct Case {
+        int column;  // compared: G is key 2, K is not
         const char* start;
         int reads;  // of the next record after the start's, before the pass
         DBCRETURN code;
@@ -325,14 +325,17 @@ TEST_P(Rows, ReadingOnKeyOnlyPassesTheEntriesOfEqualKeys) {
         const char* group;  // column G after the call
         std::uint64_t records;
     };
-    // Key 2 holds g1 twice (ABC2, B000), then g2 (ABC1).
+    // Key 2 holds g1 twice (ABC2, B000), then g2 (ABC1). K compared on the
+    // same file after G is read on record by record, as it always is.
     const Case cases[] = {
-        {"g1", 0, 0, 1, true, "g1", 2},
-        {"g2", 0, 0, 0, true, "g2", 1},
-        {"g1", 1, 0, 0, false, "g2", 3},
+        {2, "g1", 0, 0, 1, true, "g1", 2},  {2, "g2", 0, 0, 0, true, "g2", 1},
+        {1, "g1", 0, 0, 0, false, "g1", 2}, {2, "g1", 0, 0, 1, true, "g1", 2},
+        {2, "g1", 1, 0, 0, false, "g2", 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.start) + " after " + std::to_string(c.reads));
+        SCOPED_TRACE(std::to_string(c.column) + " from " + c.start + " after " +
+                     std::to_string(c.reads));
+        const int group[] = {c.column};
         ks::datasrc::RestartRecordsRead(file->handle());
         DSSetRowS(queue, file->handle(), 4, 0);
         DBCVALUE start = Text(c.start);
