@@ -94,16 +94,9 @@ DMACCESSPREDICATE_S* Coverage::Gap(DBCLEN offset, DBCLEN length) const {
     return predicate;
 }
 
-std::vector<DMACCESSPREDICATE_S*> Coverage::GetColumnAccessPredicates(
-    const DMACCESSPREDICATE_S* picked) const {
-    std::vector<DMACCESSPREDICATE_S*> same;
-    for (DMACCESSPREDICATE_S* p : predicates) {
-        if (p->column->offset == picked->column->offset &&
-            p->column->length == picked->column->length) {
-            same.push_back(p);
-        }
-    }
-    return same;
+bool Coverage::SameBytes(const DMACCESSPREDICATE_S* p, const DMACCESSPREDICATE_S* picked) {
+    return p->column->offset == picked->column->offset &&
+           p->column->length == picked->column->length;
 }
 
 bool BetterColumnAccessPredicate(const DMACCESSPREDICATE_S* candidate,
@@ -124,11 +117,12 @@ bool BetterColumnAccessPredicate(const DMACCESSPREDICATE_S* candidate,
     return IsLowerBound(candidate->relation) && !IsLowerBound(best->relation);
 }
 
-DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(
-    const std::vector<DMACCESSPREDICATE_S*>& predicates, DMACCESSPREDICATE_S* picked) {
+DMACCESSPREDICATE_S* Coverage::GetBestColumnAccessPredicate(DMACCESSPREDICATE_S* picked) const {
     DMACCESSPREDICATE_S* best = picked;
     for (DMACCESSPREDICATE_S* p : predicates) {
-        best = best == nullptr || BetterColumnAccessPredicate(p, best) ? p : best;
+        if (SameBytes(p, picked) && BetterColumnAccessPredicate(p, best)) {
+            best = p;
+        }
     }
     return best;
 }
@@ -147,29 +141,26 @@ DBCLEN Coverage::GetComponentPredicates(DBCLEN offset, DBCLEN length) {
                 return covered;
             }
         }
-        std::vector<DMACCESSPREDICATE_S*> candidates{chosen};
+        const DMACCESSPREDICATE_S* picked = chosen;
         if (chosen->relation != DM_REL_GENERIC) {
-            const std::vector<DMACCESSPREDICATE_S*> same = GetColumnAccessPredicates(chosen);
-            chosen = GetBestColumnAccessPredicate(same, chosen);
-            if (IsRange(chosen->relation)) {
-                candidates.clear();
-                std::copy_if(
-                    same.begin(), same.end(), std::back_inserter(candidates),
-                    [](const DMACCESSPREDICATE_S* p) { return IsLowerBound(p->relation); });
-                std::copy_if(
-                    same.begin(), same.end(), std::back_inserter(candidates),
-                    [](const DMACCESSPREDICATE_S* p) { return !IsLowerBound(p->relation); });
-            } else {
-                candidates = {chosen};
-            }
+            chosen = GetBestColumnAccessPredicate(chosen);
         }
         auto* segment = planning.New<DMKEYVALUECANDIDATES_S>();
         KSLIST list = planning.List();
         if (segment == nullptr || list == nullptr) {
             return covered;
         }
-        for (DMACCESSPREDICATE_S* p : candidates) {
-            planning.Append(list, p);
+        if (IsRange(chosen->relation)) {
+            // Every bound on the same bytes, the lower ones first.
+            for (const bool lower : {true, false}) {
+                for (DMACCESSPREDICATE_S* p : predicates) {
+                    if (SameBytes(p, picked) && IsLowerBound(p->relation) == lower) {
+                        planning.Append(list, p);
+                    }
+                }
+            }
+        } else {
+            planning.Append(list, chosen);
         }
         segment->accesspredicatelist = list;
         segments.push_back(segment);
