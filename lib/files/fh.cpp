@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
@@ -124,6 +125,14 @@ NameSettings NameSettingsOf(DBCHANDLE queue, const KSTCHAR_T* mode) {
 
 std::string ExpandFileName(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
                            bool exists) {
+    // A name without a variable, not looked for, is the name itself: the
+    // temporary files of every statement take this way three times.
+    if (!exists && name != nullptr) {
+        const std::string_view plain(name);
+        if (plain.size() <= kLocatedNameMax && plain.find('$') == std::string_view::npos) {
+            return std::string(plain);
+        }
+    }
     std::array<KSTCHAR_T, kNameBuffer> buffer{};
     if (name != nullptr) {
         DBCStrCpyS(queue, buffer.data(), static_cast<DBCLEN>(buffer.size()), name, DBC_NTS);
