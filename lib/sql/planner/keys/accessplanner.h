@@ -202,8 +202,8 @@ using TableList = std::vector<DMBASETABLE_S*>;
 TableList CopyList(const TableList& list);
 // Appends to `target` the tables of `source` it does not hold yet and
 // `admit` accepts, in `source`'s order; whether any was appended.
-template <typename Admit>
-bool CopyListDistinct(TableList& target, const TableList& source, Admit admit) {
+template <typename Source, typename Admit>
+bool CopyListDistinct(TableList& target, const Source& source, Admit admit) {
     bool appended = false;
     for (DMBASETABLE_S* table : source) {
         if (std::find(target.begin(), target.end(), table) == target.end() && admit(table)) {
