@@ -138,14 +138,14 @@ struct Coverage {
     // else any that fits; null for a gap.
     DMACCESSPREDICATE_S* GetComponentAccessPredicate(DBCLEN offset, DBCLEN length) const;
     DMACCESSPREDICATE_S* Gap(DBCLEN offset, DBCLEN length) const;
-    // Whether `p` lies on exactly the bytes of `picked`.
-    static bool SameBytes(const DMACCESSPREDICATE_S* p, const DMACCESSPREDICATE_S* picked);
-    // The best of the predicates on the bytes of `picked`, starting from
-    // it: = beats every other relation; between two =, a single value beats
-    // a list, a list beats a subquery, a shorter list a longer one; > or >=
-    // beats <, <= and none; otherwise the earlier stays.
-    DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(DMACCESSPREDICATE_S* picked) const;
 };
+
+// The best of `predicates` on exactly the bytes of `picked`, starting from
+// `picked`: = beats every other relation; between two =, a single value
+// beats a list, a list beats a subquery, a shorter list a longer one; > or
+// >= beats <, <= and none; otherwise the earlier stays.
+DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(std::span<DMACCESSPREDICATE_S* const> predicates,
+                                                  DMACCESSPREDICATE_S* picked);
 
 // The predicates of an alternative whose dependencies are satisfied: the
 // filters a key plan of it checks on each record.

@@ -23,6 +23,12 @@ int Rank(const DMACCESSPREDICATE_S* p) {
     return p->type;
 }
 
+// Whether `p` lies on exactly the bytes of `picked`.
+bool SameBytes(const DMACCESSPREDICATE_S* p, const DMACCESSPREDICATE_S* picked) {
+    return p->column->offset == picked->column->offset &&
+           p->column->length == picked->column->length;
+}
+
 }  // namespace
 
 // A predicate may position a key read when its value is known, and a range
@@ -94,11 +100,6 @@ DMACCESSPREDICATE_S* Coverage::Gap(DBCLEN offset, DBCLEN length) const {
     return predicate;
 }
 
-bool Coverage::SameBytes(const DMACCESSPREDICATE_S* p, const DMACCESSPREDICATE_S* picked) {
-    return p->column->offset == picked->column->offset &&
-           p->column->length == picked->column->length;
-}
-
 bool BetterColumnAccessPredicate(const DMACCESSPREDICATE_S* candidate,
                                  const DMACCESSPREDICATE_S* best) {
     if (best->relation == DM_REL_EQ) {
@@ -117,7 +118,8 @@ bool BetterColumnAccessPredicate(const DMACCESSPREDICATE_S* candidate,
     return IsLowerBound(candidate->relation) && !IsLowerBound(best->relation);
 }
 
-DMACCESSPREDICATE_S* Coverage::GetBestColumnAccessPredicate(DMACCESSPREDICATE_S* picked) const {
+DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(std::span<DMACCESSPREDICATE_S* const> predicates,
+                                                  DMACCESSPREDICATE_S* picked) {
     DMACCESSPREDICATE_S* best = picked;
     for (DMACCESSPREDICATE_S* p : predicates) {
         if (SameBytes(p, picked) && BetterColumnAccessPredicate(p, best)) {
@@ -143,7 +145,7 @@ DBCLEN Coverage::GetComponentPredicates(DBCLEN offset, DBCLEN length) {
         }
         const DMACCESSPREDICATE_S* picked = chosen;
         if (chosen->relation != DM_REL_GENERIC) {
-            chosen = GetBestColumnAccessPredicate(chosen);
+            chosen = GetBestColumnAccessPredicate(predicates, chosen);
         }
         auto* segment = planning.New<DMKEYVALUECANDIDATES_S>();
         KSLIST list = planning.List();
