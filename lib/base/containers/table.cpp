@@ -65,6 +65,10 @@ void** AppendArea(KSTABLE table) {
 // The slot of entry `pos` (from 1), or null when its area does not exist
 // and `create` is false or memory is short.
 void** Slot(KSTABLE table, int pos, bool create) {
+    // Most tables never pass their first area: no division for them.
+    if (pos <= table->count && table->first != nullptr) {
+        return table->first + (pos - 1);
+    }
     const int index = (pos - 1) / table->count;
     while (index >= table->made) {
         if (!create || AppendArea(table) == nullptr) {
