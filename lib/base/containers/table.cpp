@@ -65,10 +65,6 @@ void** AppendArea(KSTABLE table) {
 // The slot of entry `pos` (from 1), or null when its area does not exist
 // and `create` is false or memory is short.
 void** Slot(KSTABLE table, int pos, bool create) {
-    // Most tables never pass their first area: no division for them.
-    if (pos <= table->count && table->first != nullptr) {
-        return table->first + (pos - 1);
-    }
     const int index = (pos - 1) / table->count;
     while (index >= table->made) {
         if (!create || AppendArea(table) == nullptr) {
@@ -76,6 +72,13 @@ void** Slot(KSTABLE table, int pos, bool create) {
         }
     }
     return table->directory[index] + (pos - 1) % table->count;
+}
+
+// The slot of entry `pos` (from 1) where the first area holds it, else
+// null. Most tables never pass their first area: their entries are found
+// without a division, and without the set-up of the general lookup.
+inline void** FirstAreaSlot(KSTABLE table, int pos) {
+    return pos <= table->count && table->first != nullptr ? table->first + (pos - 1) : nullptr;
 }
 
 }  // namespace
@@ -125,7 +128,8 @@ int ks_tbput(KSTABLE Table, int Pos, void* pElement) {
     if (Table == nullptr || Pos < 1) {
         return 0;
     }
-    void** slot = Slot(Table, Pos, true);
+    void** slot = FirstAreaSlot(Table, Pos);
+    slot = slot != nullptr ? slot : Slot(Table, Pos, true);
     if (slot == nullptr) {
         return 0;
     }
@@ -138,6 +142,9 @@ int ks_tbput(KSTABLE Table, int Pos, void* pElement) {
 void* ks_tbget(KSTABLE Table, int Pos) {
     if (Table == nullptr || Pos < 1) {
         return nullptr;
+    }
+    if (void** slot = FirstAreaSlot(Table, Pos)) {
+        return *slot;
     }
     void** slot = Slot(Table, Pos, false);
     return slot != nullptr ? *slot : nullptr;
