@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
@@ -54,12 +55,9 @@ const BackEnd* ServingBackEnd(DBCHANDLE queue, int type, Entry BackEnd::*entry) 
 }
 
 // Whether `attributes` ask for a relative file ("Organization=Relative").
-bool AsksRelative(DBCHANDLE queue, const KSTCHAR_T* attributes) {
-    if (attributes == nullptr) {
-        return false;
-    }
+bool ReadsRelative(DBCHANDLE queue, const KSTCHAR_T* attributes, DBCLEN length) {
     bool relative = false;
-    DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes, DBC_NTS);
+    DBCHANDLE pairs = DBCOpenAttributeStringS(queue, attributes, length);
     while (PDBCATTR_S pair = pairs != nullptr ? DBCNextAttributeS(queue, pairs) : nullptr) {
         if (DBCStrCmpS(pair->keyword, pair->ckeyword, "Organization", DBC_NTS) == 0) {
             relative = DBCStrCmpS(pair->value, pair->cvalue, "Relative", DBC_NTS) == 0;
@@ -67,6 +65,13 @@ bool AsksRelative(DBCHANDLE queue, const KSTCHAR_T* attributes) {
     }
     DBCCloseAttributeStringS(queue, pairs);
     return relative;
+}
+
+// Read once per distinct text: the temporary files of statements are made
+// with the same few texts again and again.
+bool AsksRelative(DBCHANDLE queue, const KSTCHAR_T* attributes) {
+    static auto* kept = new ks::dbc::KeptSettings<bool>;
+    return kept->Of(queue, attributes, DBC_NTS, ReadsRelative);
 }
 
 // Whether the name of an existing file of `type` is checked on expansion.
@@ -124,6 +129,14 @@ NameSettings NameSettingsOf(DBCHANDLE queue, const KSTCHAR_T* mode) {
 
 std::string ExpandFileName(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
                            bool exists) {
+    // A name without a variable, not looked for, is the name itself: the
+    // temporary files of every statement take this way three times.
+    if (!exists && name != nullptr) {
+        const std::string_view plain(name);
+        if (plain.size() <= kLocatedNameMax && plain.find('$') == std::string_view::npos) {
+            return std::string(plain);
+        }
+    }
     std::array<KSTCHAR_T, kNameBuffer> buffer{};
     if (name != nullptr) {
         DBCStrCpyS(queue, buffer.data(), static_cast<DBCLEN>(buffer.size()), name, DBC_NTS);

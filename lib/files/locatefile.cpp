@@ -17,7 +17,7 @@
 namespace ks::files {
 namespace {
 
-constexpr std::size_t kNameMax = 512;        // result and value buffers, NUL included
+constexpr std::size_t kNameMax = kLocatedNameMax + 1;  // result and value buffers, NUL included
 constexpr std::size_t kServerMax = 80;       // server name, NUL included
 constexpr std::ptrdiff_t kVariableEnd = 50;  // a name ending this far after "$" is not expanded
 constexpr std::string_view kNameSeparators = "\\/:$.";

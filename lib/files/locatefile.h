@@ -3,6 +3,7 @@
 // must exist, checks a local one and asks the file server for a remote one.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KS
                            DBCLEN cFileNameMax);
 
 namespace ks::files {
+
+// The longest name DBCLocateFileS takes whole.
+constexpr std::size_t kLocatedNameMax = 511;
 
 // The value of variable `name` by the order of DBCLocateFileS; empty when it
 // has none or when it is longer than `max_length`.

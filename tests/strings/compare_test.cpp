@@ -104,6 +104,9 @@ TEST(StrEqual, AgreesWithTheOrder) {
         {"A\0\0"s, 3, "A ", 2, 0},
         {"A\0B"s, 3, "AB", 2, 1},  // a NUL inside compares bytewise
         {"A\0B"s, 3, "A\0B \0"s, 6, 0},
+        // Equal in the collation, but the counted side holds a NUL.
+        {"A\xad", DBC_NTS, "A\0\xad"s, 3, 1},
+        {"A\0\xad"s, 3, "A\xad", DBC_NTS, -1},
         {"A\xad", DBC_NTS, "A", DBC_NTS, 0},  // the soft hyphen weighs nothing
         {"\xc6", DBC_NTS, "AE", DBC_NTS, 0},  // a ligature is its letters
         {"\xc6", DBC_NTS, "A", DBC_NTS, 1},

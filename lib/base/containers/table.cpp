@@ -74,6 +74,13 @@ void** Slot(KSTABLE table, int pos, bool create) {
     return table->directory[index] + (pos - 1) % table->count;
 }
 
+// The slot of entry `pos` (from 1) where the first area holds it, else
+// null. Most tables never pass their first area: their entries are found
+// without a division, and without the set-up of the general lookup.
+inline void** FirstAreaSlot(KSTABLE table, int pos) {
+    return pos <= table->count && table->first != nullptr ? table->first + (pos - 1) : nullptr;
+}
+
 }  // namespace
 
 KSTABLE ks_tbcreate(KSHEAP Heap, int Count) {
@@ -121,7 +128,8 @@ int ks_tbput(KSTABLE Table, int Pos, void* pElement) {
     if (Table == nullptr || Pos < 1) {
         return 0;
     }
-    void** slot = Slot(Table, Pos, true);
+    void** slot = FirstAreaSlot(Table, Pos);
+    slot = slot != nullptr ? slot : Slot(Table, Pos, true);
     if (slot == nullptr) {
         return 0;
     }
@@ -134,6 +142,9 @@ int ks_tbput(KSTABLE Table, int Pos, void* pElement) {
 void* ks_tbget(KSTABLE Table, int Pos) {
     if (Table == nullptr || Pos < 1) {
         return nullptr;
+    }
+    if (void** slot = FirstAreaSlot(Table, Pos)) {
+        return *slot;
     }
     void** slot = Slot(Table, Pos, false);
     return slot != nullptr ? *slot : nullptr;

@@ -267,7 +267,7 @@ void* ks_hpalloc(KSHEAP Heap, KSSIZE_T usSize) {
     }
     Heap->mutex->lock();
     FreeIndex& index = *Heap->index;
-    PELEMENT block = index.Take(rounded);
+    PELEMENT block = index.Any() ? index.Take(rounded) : nullptr;
     bool end = false;
     if (block == nullptr && index.top != nullptr && index.top->size >= rounded) {
         block = std::exchange(index.top, nullptr);

@@ -1,6 +1,5 @@
 #include "lib/base/memory/heap_freeindex.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "lib/base/memory/heap_block.h"
@@ -61,6 +60,7 @@ void FreeIndex::Add(PELEMENT block) {
     }
     heads_[size_class] = block;
     Mark(size_class, true);
+    ++listed_;
 }
 
 void FreeIndex::Remove(PELEMENT block) {
@@ -79,6 +79,7 @@ void FreeIndex::Remove(PELEMENT block) {
         heads_[size_class] = following;
         Mark(size_class, following != nullptr);
     }
+    --listed_;
 }
 
 PELEMENT FreeIndex::FirstAtOrAbove(std::size_t size_class) const {
@@ -95,8 +96,7 @@ PELEMENT FreeIndex::FirstAtOrAbove(std::size_t size_class) const {
 }
 
 PELEMENT FreeIndex::Take(std::size_t size) {
-    // A heap that frees little lists nothing most of the time.
-    if (std::all_of(marked_.begin(), marked_.end(), [](std::uint64_t word) { return word == 0; })) {
+    if (!Any()) {
         return nullptr;
     }
     const std::size_t own_class = SizeClassOf(size);

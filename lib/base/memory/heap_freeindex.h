@@ -48,6 +48,9 @@ struct FreeIndex {
     void Remove(PELEMENT block);
     // Removes and returns a free block of at least `size` bytes, or null.
     PELEMENT Take(std::size_t size);
+    // Whether any block is listed: a heap that frees little lists nothing
+    // most of the time, and its requests need no call to Take.
+    bool Any() const { return listed_ != 0; }
 
     // For checks: the first block of a class, the blocks after and before
     // a block in its list, and whether the class is marked as holding any.
@@ -67,6 +70,7 @@ struct FreeIndex {
 
     std::array<PELEMENT, kSizeClassCount> heads_{};
     std::array<std::uint64_t, (kSizeClassCount + kWordBits - 1) / kWordBits> marked_{};
+    std::size_t listed_ = 0;
 };
 
 }  // namespace ks::heap

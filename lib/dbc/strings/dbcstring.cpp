@@ -121,7 +121,8 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
     if (left == right) {
         return 0;
     }
-    if (HoldsNul(left) || HoldsNul(right)) {
+    // A text measured to its terminating NUL holds none.
+    if ((cLeft != DBC_NTS && HoldsNul(left)) || (cRight != DBC_NTS && HoldsNul(right))) {
         return DBCBinCmpS(reinterpret_cast<const KSBYTE_T*>(Left), static_cast<DBCLEN>(left.size()),
                           reinterpret_cast<const KSBYTE_T*>(Right),
                           static_cast<DBCLEN>(right.size()));

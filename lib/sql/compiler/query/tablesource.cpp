@@ -1,6 +1,9 @@
 // Loading the definitions of a statement's tables and catalog qualifiers.
 #include "lib/sql/compiler/query/tablesource.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "lib/datasrc/tables/dsconstraint.h"
@@ -62,11 +65,13 @@ LoadedTable LoadTableDefinition(const Compile& c, const DMQUALIFIEDTABLENAME_S* 
     if (Source().load_table_definition == nullptr) {
         return loaded;
     }
-    std::vector<KSTCHAR_T> attributes(kAttributesMax);
+    // Only what the loader writes is read: the buffer is not cleared first.
+    std::array<KSTCHAR_T, static_cast<std::size_t>(kAttributesMax)> attributes;
+    attributes[0] = '\0';
     loaded.table =
         Source().load_table_definition(c.queue, c.catalog, loaded.connstr.c_str(), name->schema,
                                        name->name, attributes.data(), kAttributesMax);
-    loaded.attributes = attributes.data();
+    loaded.attributes.assign(attributes.data(), strnlen(attributes.data(), attributes.size()));
     return loaded;
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <functional>
+#include <memory_resource>
+#include <span>
 
 #include <vector>
 
@@ -219,8 +221,8 @@ struct Analysis {
     // column with known integers (column >= a AND column < b): listed as
     // the BETWEEN of the integers they leave, which also re-checks the rows,
     // and so stands for the comparisons it was made of (`covered`).
-    int IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list,
-                      std::vector<const DMPREDICATE_S*>* covered) const;
+    int IntegerBounds(std::span<const DMPREDICATE_S* const> terms, KSLIST* list,
+                      std::pmr::vector<const DMPREDICATE_S*>* covered) const;
     // One BETWEEN bound: column op bound, the bound the smaller or larger value.
     DMACCESSPREDICATE_S* Bound(PDSCOLUMN_S column, const DMBETWEEN_S& between, int relation,
                                int sign, const std::vector<DMBASETABLE_S*>& dependencies) const;

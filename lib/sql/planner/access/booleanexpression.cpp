@@ -1,6 +1,9 @@
 // Access predicates from a condition: NOT, AND and OR over the search lists
 // of its predicates.
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 
 #include "lib/dbc/messages/dbclist.h"
 #include "lib/sql/planner/access/analysis.h"
@@ -80,9 +83,14 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
         }
         case DM_BOOL_AND: {
             // x AND (y AND z): the terms' lists combined from the right.
-            std::vector<KSLIST> parts;
-            std::vector<const DMPREDICATE_S*> sources;  // the predicate of each part, or null
-            std::vector<const DMPREDICATE_S*> predicates;
+            // The vectors live for this term alone: their room comes from
+            // the stack while the chain is short.
+            std::array<std::byte, 768> scratch;
+            std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
+            std::pmr::vector<KSLIST> parts(&arena);
+            // The predicate of each part, or null.
+            std::pmr::vector<const DMPREDICATE_S*> sources(&arena);
+            std::pmr::vector<const DMPREDICATE_S*> predicates(&arena);
             OtherTablesTerms others(plan, table);
             for (const DMBOOLEXPR_S* term = node; term != nullptr;) {
                 const bool chain = term->type == DM_BOOL_AND;
@@ -105,11 +113,11 @@ int Analysis::BooleanExpression(const DMBOOLEXPR_S* node, KSLIST* list) const {
                 term = chain ? term->data.and_.right : nullptr;
             }
             KSLIST listed = nullptr;
-            std::vector<const DMPREDICATE_S*> covered;
+            std::pmr::vector<const DMPREDICATE_S*> covered(&arena);
             if (IntegerBounds(predicates, &listed, &covered) == kSearchList) {
                 // The integers listed stand for the comparisons they came
                 // from: those would only test each record again.
-                std::vector<KSLIST> kept;
+                std::pmr::vector<KSLIST> kept(&arena);
                 for (std::size_t i = 0; i < parts.size(); ++i) {
                     if (std::find(covered.begin(), covered.end(), sources[i]) == covered.end()) {
                         kept.push_back(parts[i]);

@@ -4,6 +4,9 @@
 // FROM list of thousands of tables is not searched once per name.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,7 +42,11 @@ class ColumnNames {
     const void* last_ = nullptr;  // the FROM list's last node when indexed
     std::unordered_map<std::string, std::vector<DMBASETABLE_S*>> tables_;
     std::unordered_map<std::string, Found> columns_;
-    std::unordered_map<const DMCOLUMNNAME_S*, Found> qualified_;
+    // A lookup per qualified name of the query: the nodes come from a
+    // buffer of the object's own while there are few.
+    std::array<std::byte, 1024> scratch_;
+    std::pmr::monotonic_buffer_resource arena_{scratch_.data(), scratch_.size()};
+    std::pmr::unordered_map<const DMCOLUMNNAME_S*, Found> qualified_{&arena_};
     std::vector<DMBASETABLE_S*> scanned_;  // the answer of a short list
 };
 

@@ -101,8 +101,8 @@ void MarkExactBounds(KSLIST list, const Bounds& b) {
 
 }  // namespace
 
-int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLIST* list,
-                            std::vector<const DMPREDICATE_S*>* covered) const {
+int Analysis::IntegerBounds(std::span<const DMPREDICATE_S* const> terms, KSLIST* list,
+                            std::pmr::vector<const DMPREDICATE_S*>* covered) const {
     std::map<PDSCOLUMN_S, Bounds> columns;
     for (const DMPREDICATE_S* term : terms) {
         const DMCOMPARISON_S& cmp = term->data.comparison;
@@ -174,7 +174,7 @@ int Analysis::IntegerBounds(const std::vector<const DMPREDICATE_S*>& terms, KSLI
         between->data.between = DMBETWEEN_S{0, b.column, low, high};
         if (IntegerRange(between, column, b.low, b.high, list) == kSearchList) {
             MarkExactBounds(*list, b);
-            *covered = b.terms;
+            covered->assign(b.terms.begin(), b.terms.end());
             return kSearchList;
         }
     }

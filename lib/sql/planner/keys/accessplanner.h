@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <memory_resource>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -119,11 +121,13 @@ class HalvedColumns {
 };
 
 // The segments of a key that the usable predicates of one alternative cover.
+// Its vectors live as long as one key plan is worked out: they take their
+// room from the caller's scratch memory.
 struct Coverage {
     const Planning& planning;
-    const std::vector<DMACCESSPREDICATE_S*>& predicates;  // the alternative's usable ones
-    std::vector<DMKEYVALUECANDIDATES_S*> segments;
-    std::vector<DMACCESSPREDICATE_S*> starting;  // predicates that start at a segment
+    std::span<DMACCESSPREDICATE_S* const> predicates;  // the alternative's usable ones
+    std::pmr::vector<DMKEYVALUECANDIDATES_S*> segments;
+    std::pmr::vector<DMACCESSPREDICATE_S*> starting;  // predicates that start at a segment
 
     // Covers a key component of `length` bytes from `offset`; the bytes
     // covered, gaps included.
@@ -134,17 +138,14 @@ struct Coverage {
     // else any that fits; null for a gap.
     DMACCESSPREDICATE_S* GetComponentAccessPredicate(DBCLEN offset, DBCLEN length) const;
     DMACCESSPREDICATE_S* Gap(DBCLEN offset, DBCLEN length) const;
-    // The predicates on exactly the bytes of `picked`.
-    std::vector<DMACCESSPREDICATE_S*> GetColumnAccessPredicates(
-        const DMACCESSPREDICATE_S* picked) const;
 };
 
-// The best of `predicates` on the same bytes, starting from `picked`: =
-// beats every other relation; between two =, a single value beats a list,
-// a list beats a subquery, a shorter list a longer one; > or >= beats <, <=
-// and none; otherwise the earlier stays.
-DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(
-    const std::vector<DMACCESSPREDICATE_S*>& predicates, DMACCESSPREDICATE_S* picked);
+// The best of `predicates` on exactly the bytes of `picked`, starting from
+// `picked`: = beats every other relation; between two =, a single value
+// beats a list, a list beats a subquery, a shorter list a longer one; > or
+// >= beats <, <= and none; otherwise the earlier stays.
+DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(std::span<DMACCESSPREDICATE_S* const> predicates,
+                                                  DMACCESSPREDICATE_S* picked);
 
 // The predicates of an alternative whose dependencies are satisfied: the
 // filters a key plan of it checks on each record.
@@ -201,8 +202,8 @@ using TableList = std::vector<DMBASETABLE_S*>;
 TableList CopyList(const TableList& list);
 // Appends to `target` the tables of `source` it does not hold yet and
 // `admit` accepts, in `source`'s order; whether any was appended.
-template <typename Admit>
-bool CopyListDistinct(TableList& target, const TableList& source, Admit admit) {
+template <typename Source, typename Admit>
+bool CopyListDistinct(TableList& target, const Source& source, Admit admit) {
     bool appended = false;
     for (DMBASETABLE_S* table : source) {
         if (std::find(target.begin(), target.end(), table) == target.end() && admit(table)) {

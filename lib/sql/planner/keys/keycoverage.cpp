@@ -23,6 +23,12 @@ int Rank(const DMACCESSPREDICATE_S* p) {
     return p->type;
 }
 
+// Whether `p` lies on exactly the bytes of `picked`.
+bool SameBytes(const DMACCESSPREDICATE_S* p, const DMACCESSPREDICATE_S* picked) {
+    return p->column->offset == picked->column->offset &&
+           p->column->length == picked->column->length;
+}
+
 }  // namespace
 
 // A predicate may position a key read when its value is known, and a range
@@ -94,18 +100,6 @@ DMACCESSPREDICATE_S* Coverage::Gap(DBCLEN offset, DBCLEN length) const {
     return predicate;
 }
 
-std::vector<DMACCESSPREDICATE_S*> Coverage::GetColumnAccessPredicates(
-    const DMACCESSPREDICATE_S* picked) const {
-    std::vector<DMACCESSPREDICATE_S*> same;
-    for (DMACCESSPREDICATE_S* p : predicates) {
-        if (p->column->offset == picked->column->offset &&
-            p->column->length == picked->column->length) {
-            same.push_back(p);
-        }
-    }
-    return same;
-}
-
 bool BetterColumnAccessPredicate(const DMACCESSPREDICATE_S* candidate,
                                  const DMACCESSPREDICATE_S* best) {
     if (best->relation == DM_REL_EQ) {
@@ -124,11 +118,13 @@ bool BetterColumnAccessPredicate(const DMACCESSPREDICATE_S* candidate,
     return IsLowerBound(candidate->relation) && !IsLowerBound(best->relation);
 }
 
-DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(
-    const std::vector<DMACCESSPREDICATE_S*>& predicates, DMACCESSPREDICATE_S* picked) {
+DMACCESSPREDICATE_S* GetBestColumnAccessPredicate(std::span<DMACCESSPREDICATE_S* const> predicates,
+                                                  DMACCESSPREDICATE_S* picked) {
     DMACCESSPREDICATE_S* best = picked;
     for (DMACCESSPREDICATE_S* p : predicates) {
-        best = best == nullptr || BetterColumnAccessPredicate(p, best) ? p : best;
+        if (SameBytes(p, picked) && BetterColumnAccessPredicate(p, best)) {
+            best = p;
+        }
     }
     return best;
 }
@@ -147,29 +143,26 @@ DBCLEN Coverage::GetComponentPredicates(DBCLEN offset, DBCLEN length) {
                 return covered;
             }
         }
-        std::vector<DMACCESSPREDICATE_S*> candidates{chosen};
+        const DMACCESSPREDICATE_S* picked = chosen;
         if (chosen->relation != DM_REL_GENERIC) {
-            const std::vector<DMACCESSPREDICATE_S*> same = GetColumnAccessPredicates(chosen);
-            chosen = GetBestColumnAccessPredicate(same, chosen);
-            if (IsRange(chosen->relation)) {
-                candidates.clear();
-                std::copy_if(
-                    same.begin(), same.end(), std::back_inserter(candidates),
-                    [](const DMACCESSPREDICATE_S* p) { return IsLowerBound(p->relation); });
-                std::copy_if(
-                    same.begin(), same.end(), std::back_inserter(candidates),
-                    [](const DMACCESSPREDICATE_S* p) { return !IsLowerBound(p->relation); });
-            } else {
-                candidates = {chosen};
-            }
+            chosen = GetBestColumnAccessPredicate(predicates, chosen);
         }
         auto* segment = planning.New<DMKEYVALUECANDIDATES_S>();
         KSLIST list = planning.List();
         if (segment == nullptr || list == nullptr) {
             return covered;
         }
-        for (DMACCESSPREDICATE_S* p : candidates) {
-            planning.Append(list, p);
+        if (IsRange(chosen->relation)) {
+            // Every bound on the same bytes, the lower ones first.
+            for (const bool lower : {true, false}) {
+                for (DMACCESSPREDICATE_S* p : predicates) {
+                    if (SameBytes(p, picked) && IsLowerBound(p->relation) == lower) {
+                        planning.Append(list, p);
+                    }
+                }
+            }
+        } else {
+            planning.Append(list, chosen);
         }
         segment->accesspredicatelist = list;
         segments.push_back(segment);

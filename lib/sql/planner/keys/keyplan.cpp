@@ -1,7 +1,10 @@
 // Key plans: how far the access predicates of one alternative reach into a
 // key, and which key serves a table best.
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstddef>
+#include <memory_resource>
 
 #include "lib/base/containers/list.h"
 #include "lib/dbc/messages/dbclist.h"
@@ -125,7 +128,11 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     if (key == nullptr) {
         return nullptr;
     }
-    std::vector<DMACCESSPREDICATE_S*> usable;
+    // The vectors below live for this call alone: their room comes from
+    // the stack, not from the C library.
+    std::array<std::byte, 1024> scratch;
+    std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
+    std::pmr::vector<DMACCESSPREDICATE_S*> usable(&arena);
     const HalvedColumns halved(alternative);
     for (DMACCESSPREDICATE_S* p : Each<DMACCESSPREDICATE_S>(alternative)) {
         if (Usable(planning, p, table->table, key, halved.Holds(p->column))) {
@@ -137,7 +144,8 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
     if (usable.empty()) {
         return nullptr;
     }
-    Coverage coverage{planning, usable, {}, {}};
+    Coverage coverage{planning, usable, std::pmr::vector<DMKEYVALUECANDIDATES_S*>(&arena),
+                      std::pmr::vector<DMACCESSPREDICATE_S*>(&arena)};
     DBCLEN sum = 0;
     for (int i = 1; i <= key->components; ++i) {
         sum += DSComponentAt(key, i)->length;
@@ -159,7 +167,7 @@ DMKEYPLAN_S* DetermineKeyPlan(const Planning& planning, const DMBASETABLE_S* tab
             break;
         }
     }
-    std::vector<DMKEYVALUECANDIDATES_S*>& segments = coverage.segments;
+    std::pmr::vector<DMKEYVALUECANDIDATES_S*>& segments = coverage.segments;
     while (!segments.empty() && IsGap(segments.back())) {
         segments.pop_back();
     }

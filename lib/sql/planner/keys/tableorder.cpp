@@ -2,10 +2,13 @@
 // other tables' rows are read after them, along the longest chain of such
 // dependencies.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory_resource>
 #include <numeric>
 #include <span>
 #include <unordered_set>
@@ -21,14 +24,19 @@ namespace {
 // every table with several dependants, and planning must end in bounded time.
 constexpr std::size_t kMaxChains = 4096;
 
-using Chain = TableList;
+// The vectors of one ordering take their room from its arena: a buffer on
+// the stack first, blocks of the C library beyond it, all given back when
+// the order is made. A vector of chains hands the arena on to its chains.
+using Chain = std::pmr::vector<DMBASETABLE_S*>;
+using ChainList = std::pmr::vector<Chain>;
+using PairList = std::pmr::vector<DEPPAIR>;
 
-bool Contains(const std::vector<DMBASETABLE_S*>& tables, const DMBASETABLE_S* table) {
+bool Contains(std::span<DMBASETABLE_S* const> tables, const DMBASETABLE_S* table) {
     return std::find(tables.begin(), tables.end(), table) != tables.end();
 }
 
 // The pair of `pairs` equal to `pair` in all its parts, or null.
-const DEPPAIR* GetDependencyPair(const std::vector<DEPPAIR>& pairs, const DEPPAIR& pair) {
+const DEPPAIR* GetDependencyPair(const PairList& pairs, const DEPPAIR& pair) {
     const auto at = std::find_if(pairs.begin(), pairs.end(), [&](const DEPPAIR& p) {
         return p.first == pair.first && p.second == pair.second && p.ikey == pair.ikey &&
                p.icondition == pair.icondition && p.ipredicate == pair.ipredicate;
@@ -39,7 +47,7 @@ const DEPPAIR* GetDependencyPair(const std::vector<DEPPAIR>& pairs, const DEPPAI
 struct Dependencies {
     Planning& planning;
     const std::vector<DMBASETABLE_S*>& group;
-    std::vector<DEPPAIR> pairs;
+    PairList pairs;
 
     bool Reachable(const DMBASETABLE_S* table) const {
         return planning.Known(table) || Contains(group, table);
@@ -117,7 +125,7 @@ struct Dependencies {
 
 // A chain's hash over its tables in order, for finding equal chains.
 struct ChainHash {
-    std::size_t operator()(const Chain& chain) const {
+    std::size_t operator()(std::span<DMBASETABLE_S* const> chain) const {
         std::size_t hash = chain.size();
         for (const DMBASETABLE_S* table : chain) {
             hash = hash * 1000003u ^ std::hash<const DMBASETABLE_S*>{}(table);
@@ -126,7 +134,7 @@ struct ChainHash {
     }
 };
 
-using ChainSet = std::unordered_set<Chain, ChainHash>;
+using ChainSet = std::unordered_set<TableList, ChainHash>;
 
 // The chains made so far, each by its place in the list: the list holds
 // every chain once, a new one added only when no equal one is there. The
@@ -134,7 +142,7 @@ using ChainSet = std::unordered_set<Chain, ChainHash>;
 // probed in turn, which grows by doubling at half full.
 class ChainIndex {
   public:
-    explicit ChainIndex(std::vector<Chain>& chains) : chains_(chains) {}
+    explicit ChainIndex(ChainList& chains) : chains_(chains), slots_(chains.get_allocator()) {}
 
     // Adds the last chain of the list to the index, or drops it from the
     // list when an equal one is there; whether it stayed.
@@ -173,7 +181,8 @@ class ChainIndex {
         return &slots_[at];
     }
     void Grow() {
-        std::vector<std::size_t> old(std::max<std::size_t>(16, 2 * slots_.size()), kEmpty);
+        std::pmr::vector<std::size_t> old(std::max<std::size_t>(16, 2 * slots_.size()), kEmpty,
+                                          slots_.get_allocator());
         old.swap(slots_);
         for (std::size_t place : old) {
             if (place != kEmpty) {
@@ -182,8 +191,8 @@ class ChainIndex {
         }
     }
 
-    std::vector<Chain>& chains_;
-    std::vector<std::size_t> slots_;
+    ChainList& chains_;
+    std::pmr::vector<std::size_t> slots_;
     std::size_t count_ = 0;
 };
 
@@ -192,7 +201,8 @@ class ChainIndex {
 // through a table of the tables, probed in turn from a hash of the address.
 class PairsByFirst {
   public:
-    explicit PairsByFirst(const std::vector<DEPPAIR>& pairs) : places_(pairs.size()) {
+    explicit PairsByFirst(const PairList& pairs)
+        : places_(pairs.size(), pairs.get_allocator()), slots_(pairs.get_allocator()) {
         std::iota(places_.begin(), places_.end(), std::size_t{0});
         std::stable_sort(places_.begin(), places_.end(), [&](std::size_t a, std::size_t b) {
             return std::less<const DMBASETABLE_S*>{}(pairs[a].first, pairs[b].first);
@@ -236,12 +246,17 @@ class PairsByFirst {
         return at;
     }
 
-    std::vector<std::size_t> places_;
-    std::vector<Slot> slots_;
+    std::pmr::vector<std::size_t> places_;
+    std::pmr::vector<Slot> slots_;
 };
 
 struct Chains {
-    explicit Chains(const std::vector<DEPPAIR>& all) : pairs(all), by_first(all) {
+    explicit Chains(const PairList& all)
+        : pairs(all),
+          by_first(all),
+          needs(all.get_allocator()),
+          needs_from(all.get_allocator()),
+          chains(all.get_allocator()) {
         needs_from.reserve(pairs.size() + 1);
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             needs_from.push_back(needs.size());
@@ -255,13 +270,13 @@ struct Chains {
         needs_from.push_back(needs.size());
     }
 
-    const std::vector<DEPPAIR>& pairs;
+    const PairList& pairs;
     PairsByFirst by_first;
     // For each pair, from needs_from[pair] on, the firsts of every pair that
     // gives its second the same key value.
-    std::vector<DMBASETABLE_S*> needs;
-    std::vector<std::size_t> needs_from;
-    std::vector<Chain> chains;
+    std::pmr::vector<DMBASETABLE_S*> needs;
+    std::pmr::vector<std::size_t> needs_from;
+    ChainList chains;
     ChainIndex seen{chains};
 
     bool Full() const { return chains.size() >= kMaxChains; }
@@ -309,7 +324,7 @@ struct Chains {
                 first = false;
                 CreateDependencies(chain, next);
             } else if (!Full()) {
-                Chain copy = CopyList(chain);
+                Chain copy(chain, chain.get_allocator());
                 CreateDependencies(copy, next);
                 AddChain(std::move(copy));
             }
@@ -318,10 +333,10 @@ struct Chains {
 };
 
 // The dependency pairs of the `remaining` tables of a group.
-std::vector<DEPPAIR> CreateDependencyPairs(Planning& planning,
-                                           const std::vector<DMBASETABLE_S*>& group,
-                                           const std::vector<DMBASETABLE_S*>& remaining) {
-    Dependencies dependencies{planning, group, {}};
+PairList CreateDependencyPairs(Planning& planning, const std::vector<DMBASETABLE_S*>& group,
+                               std::span<DMBASETABLE_S* const> remaining,
+                               std::pmr::memory_resource* arena) {
+    Dependencies dependencies{planning, group, PairList(arena)};
     for (DMBASETABLE_S* table : remaining) {
         dependencies.CreateTableDep(table);
     }
@@ -331,14 +346,14 @@ std::vector<DEPPAIR> CreateDependencyPairs(Planning& planning,
 // Every chain the pairs make, each once: a chain from each pair, then each
 // chain extended by the pairs of its tables. A chain equal to one already
 // made is not added again, so the extension ends.
-std::vector<Chain> GetLinkedTableList(const std::vector<DEPPAIR>& pairs) {
+ChainList GetLinkedTableList(const PairList& pairs) {
     Chains chains(pairs);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        Chain chain{pairs[i].first};
+        Chain chain({pairs[i].first}, pairs.get_allocator());
         chains.CreateDependencies(chain, i);
         chains.chains.push_back(std::move(chain));
     }
-    std::vector<Chain> made = std::move(chains.chains);
+    ChainList made = std::move(chains.chains);
     chains.chains.clear();
     chains.seen.Clear();
     for (Chain& chain : made) {
@@ -352,7 +367,7 @@ std::vector<Chain> GetLinkedTableList(const std::vector<DEPPAIR>& pairs) {
                 if (!chains.Extends(chains.chains[i], pair)) {
                     continue;
                 }
-                Chain extended = CopyList(chains.chains[i]);
+                Chain extended(chains.chains[i], chains.chains.get_allocator());
                 chains.CreateDependencies(extended, pair);
                 chains.AddChain(std::move(extended));
             }
@@ -421,7 +436,7 @@ class Lookups {
 // more, then the greater mean covered length); between two whose first
 // tables have no filter, the one whose second table a unique key reads;
 // else the earlier chain.
-const Chain* GetBestTableList(Planning& planning, const std::vector<Chain>& chains) {
+const Chain* GetBestTableList(Planning& planning, const ChainList& chains) {
     Lookups lookups(planning);
     // The first tables weighed so far, each once (a few a group).
     std::vector<std::pair<const DMBASETABLE_S*, Candidate>> firsts;
@@ -515,17 +530,19 @@ bool IsFirstFiltered(const std::vector<DMKEYPLAN_S*>& plans) {
 
 std::vector<DMBASETABLE_S*> GetTableSequence(Planning& planning,
                                              const std::vector<DMBASETABLE_S*>& tables) {
+    std::array<std::byte, 4096> scratch;
+    std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
     std::vector<DMBASETABLE_S*> order;
-    std::vector<DMBASETABLE_S*> remaining = tables;
+    std::pmr::vector<DMBASETABLE_S*> remaining(tables.begin(), tables.end(), &arena);
     while (!remaining.empty()) {
-        const std::vector<DEPPAIR> pairs = CreateDependencyPairs(planning, tables, remaining);
+        const PairList pairs = CreateDependencyPairs(planning, tables, remaining, &arena);
         if (pairs.empty()) {
             break;
         }
-        const std::vector<Chain> chains = GetLinkedTableList(pairs);
+        const ChainList chains = GetLinkedTableList(pairs);
         const Chain* best = GetBestTableList(planning, chains);
         const bool placed =
-            CopyListDistinct(order, best != nullptr ? *best : Chain{}, [&](DMBASETABLE_S* table) {
+            best != nullptr && CopyListDistinct(order, *best, [&](DMBASETABLE_S* table) {
                 return !planning.Known(table) && Contains(tables, table);
             });
         std::erase_if(remaining, [&](DMBASETABLE_S* table) { return Contains(order, table); });
