@@ -24,9 +24,10 @@ namespace {
 // every table with several dependants, and planning must end in bounded time.
 constexpr std::size_t kMaxChains = 4096;
 
-// The vectors of one ordering take their room from its arena: a buffer on
-// the stack first, blocks of the C library beyond it, all given back when
-// the order is made. A vector of chains hands the arena on to its chains.
+// The vectors of one round of the ordering take their room from its arena:
+// a buffer on the stack first, blocks of the C library beyond it, all given
+// back when the round ends. A vector of chains hands the arena on to its
+// chains.
 using Chain = std::pmr::vector<DMBASETABLE_S*>;
 using ChainList = std::pmr::vector<Chain>;
 using PairList = std::pmr::vector<DEPPAIR>;
@@ -530,11 +531,17 @@ bool IsFirstFiltered(const std::vector<DMKEYPLAN_S*>& plans) {
 
 std::vector<DMBASETABLE_S*> GetTableSequence(Planning& planning,
                                              const std::vector<DMBASETABLE_S*>& tables) {
-    std::array<std::byte, 4096> scratch;
-    std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
     std::vector<DMBASETABLE_S*> order;
-    std::pmr::vector<DMBASETABLE_S*> remaining(tables.begin(), tables.end(), &arena);
+    // The tables left only shrink: their room is taken once.
+    std::array<std::byte, 512> remaining_room;
+    std::pmr::monotonic_buffer_resource remaining_arena(remaining_room.data(),
+                                                        remaining_room.size());
+    std::pmr::vector<DMBASETABLE_S*> remaining(tables.begin(), tables.end(), &remaining_arena);
     while (!remaining.empty()) {
+        // A round's pairs and chains, given back when the round ends: an
+        // arena kept across rounds would hold every round's chains at once.
+        std::array<std::byte, 4096> scratch;
+        std::pmr::monotonic_buffer_resource arena(scratch.data(), scratch.size());
         const PairList pairs = CreateDependencyPairs(planning, tables, remaining, &arena);
         if (pairs.empty()) {
             break;
