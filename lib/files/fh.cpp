@@ -8,7 +8,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <string_view>
 
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
@@ -131,11 +130,8 @@ std::string ExpandFileName(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR
                            bool exists) {
     // A name without a variable, not looked for, is the name itself: the
     // temporary files of every statement take this way three times.
-    if (!exists && name != nullptr) {
-        const std::string_view plain(name);
-        if (plain.size() <= kLocatedNameMax && plain.find('$') == std::string_view::npos) {
-            return std::string(plain);
-        }
+    if (!exists && name != nullptr && LocatesAsItIs(name)) {
+        return name;
     }
     std::array<KSTCHAR_T, kNameBuffer> buffer{};
     if (name != nullptr) {

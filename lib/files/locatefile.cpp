@@ -17,7 +17,7 @@
 namespace ks::files {
 namespace {
 
-constexpr std::size_t kNameMax = kLocatedNameMax + 1;  // result and value buffers, NUL included
+constexpr std::size_t kNameMax = 512;        // result and value buffers, NUL included
 constexpr std::size_t kServerMax = 80;       // server name, NUL included
 constexpr std::ptrdiff_t kVariableEnd = 50;  // a name ending this far after "$" is not expanded
 constexpr std::string_view kNameSeparators = "\\/:$.";
@@ -90,6 +90,10 @@ bool Readable(const std::string& path) {
 }
 
 }  // namespace
+
+bool LocatesAsItIs(std::string_view name) {
+    return name.size() < kNameMax && name.find('$') == std::string_view::npos;
+}
 
 std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
                           const KSTCHAR_T* environment, std::size_t max_length) {

@@ -3,7 +3,6 @@
 // must exist, checks a local one and asks the file server for a remote one.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +28,9 @@ DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KS
 
 namespace ks::files {
 
-// The longest name DBCLocateFileS takes whole.
-constexpr std::size_t kLocatedNameMax = 511;
+// Whether DBCLocateFileS leaves `name` as it is where the file need not
+// exist: it names no variable and is short enough to be taken whole.
+bool LocatesAsItIs(std::string_view name);
 
 // The value of variable `name` by the order of DBCLocateFileS; empty when it
 // has none or when it is longer than `max_length`.
