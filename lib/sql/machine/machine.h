@@ -115,6 +115,10 @@ struct tagRUNUNIT {
     // This execution's number, unique in the process: state kept for one
     // execution tells it from a later one of a reset run unit.
     std::uint64_t run = 0;
+    // A message queue of the pool (queuepool.h) for reports that are not the
+    // execution's, kept from its first use to the run unit's end; null while
+    // a use holds it.
+    DBCHANDLE scratch = nullptr;
 };
 
 // Block size of a run unit's heap.

@@ -11,10 +11,12 @@
 #include "lib/dbc/messages/entryreport.h"
 #include "lib/dbc/messages/messages.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/queuepool.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/machine/machine_stack.h"
 
 tagRUNUNIT::~tagRUNUNIT() {
+    ks::dbc::GiveBackQueue(scratch);
     DBCDestroyHeapS(heap);
 }
 

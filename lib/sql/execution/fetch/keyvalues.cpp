@@ -245,7 +245,7 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
     if (relation == DM_REL_LT || relation == DM_REL_LE) {
         return PutNull(p) ? PutResult::kNull : PutResult::kError;
     }
-    const LentQueue lent;
+    const LentQueue lent(unit_);
     DBCHANDLE local = lent.get();
     if (local == nullptr) {
         DBCRegisterMsgS(queue_, "HY001", 0, DBC_ERROR, "Memory allocation error");

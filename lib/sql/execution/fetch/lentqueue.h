@@ -1,36 +1,35 @@
-// A message queue lent for one call whose reports are not the caller's
-// (a value put that may not fit, a value computed to look something up):
-// given back when it goes out of scope, emptied, for the next one.
+// A message queue lent for one use whose reports are not the caller's (a
+// value put that may not fit, a value computed to look something up):
+// emptied when it goes out of scope, for the next one. A use within an
+// execution takes the run unit's queue, so that a value put per key value
+// costs no trip to the pool; a use while another holds it (a value computed
+// within a value computed) takes one of the pool's.
 #pragma once
 
-#include <mutex>
-#include <vector>
+#include <utility>
 
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/queuepool.h"
+#include "lib/sql/machine/machine.h"
 
 namespace ks::sql::execution {
 
-// The queues live as long as the process: nothing of this is torn down at
-// exit, when other threads may have been stopped anywhere (a per-thread
-// queue needs a key deleted at unload, which on Windows can wait for ever
-// on a thread already gone).
 class LentQueue {
   public:
-    LentQueue() {
-        std::lock_guard lock(Pool().mutex);
-        if (!Pool().idle.empty()) {
-            queue_ = Pool().idle.back();
-            Pool().idle.pop_back();
-        }
+    explicit LentQueue(PRUNUNIT unit) : unit_(unit), queue_(std::exchange(unit->scratch, nullptr)) {
         if (queue_ == nullptr) {
-            queue_ = DBCCreateMsgQueueS(nullptr);
+            queue_ = ks::dbc::LendQueue();
         }
     }
     ~LentQueue() {
-        if (queue_ != nullptr) {
+        if (queue_ == nullptr) {
+            return;
+        }
+        if (unit_->scratch == nullptr) {
             DBCFreeMsgsS(queue_);
-            std::lock_guard lock(Pool().mutex);
-            Pool().idle.push_back(queue_);
+            unit_->scratch = queue_;
+        } else {
+            ks::dbc::GiveBackQueue(queue_);
         }
     }
     LentQueue(const LentQueue&) = delete;
@@ -38,15 +37,8 @@ class LentQueue {
     DBCHANDLE get() const { return queue_; }
 
   private:
-    struct Idle {
-        std::mutex mutex;
-        std::vector<DBCHANDLE> idle;
-    };
-    static Idle& Pool() {
-        static Idle* const pool = new Idle;
-        return *pool;
-    }
-    DBCHANDLE queue_ = nullptr;
+    PRUNUNIT unit_;
+    DBCHANDLE queue_;
 };
 
 }  // namespace ks::sql::execution

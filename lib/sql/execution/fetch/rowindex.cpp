@@ -574,7 +574,7 @@ bool FindRead(PRUNUNIT unit, const DMBASETABLE_S& base, Rows& rows, Filling& fil
     if (!filling.ascending || filling.store.count() == 0) {
         return false;
     }
-    const LentQueue lent;
+    const LentQueue lent(unit);
     DBCHANDLE scratch = lent.get();
     const DBCVALUE* probe = scratch != nullptr
                                 ? EvaluateValue(scratch, unit, base.rowindex->predicate->data.code)
