@@ -116,5 +116,136 @@ TEST_F(InSubquery, RowsGivingAKeyItsValuesAreReadOnce) {
     EXPECT_LE(in - none, 50u);
 }
 
+// A key's values from a subquery, of each type at its edges: every value
+// repeated, out of order, beside a NULL and a value no record holds, finds
+// its record once. The values are kept by the subquery and handed to the key
+// as they are.
+TEST_F(InSubquery, KeyValuesOfEveryTypeAtTheirEdgesFindTheirRecordsOnce) {
+    struct Case {
+        const char* type;
+        std::vector<std::string> edges;  // held by the key's records
+        const char* absent;              // held by none
+    };
+    const Case cases[] = {
+        {"INTEGER", {"-2147483648", "0", "2147483647"}, "5"},
+        {"SMALLINT", {"-32768", "0", "32767"}, "5"},
+        {"DECIMAL(9,2)", {"-9999999.99", "0.01", "9999999.99"}, "0.02"},
+        {"DOUBLE", {"-1.5E300", "-0.5", "1E-300", "1.5E300"}, "2.5"},
+        {"CHAR(6)", {"'!'", "'A'", "'AB CD'", "'ZZZZZZ'"}, "'AB'"},
+        {"VARCHAR(6)", {"'A'", "'A B'", "'zzzzzz'"}, "'B'"},
+        {"DATE",
+         {"DATE '0001-01-01'", "DATE '2000-02-29'", "DATE '9999-12-31'"},
+         "DATE '2000-03-01'"},
+        {"TIME", {"TIME '00:00:00'", "TIME '23:59:59'"}, "TIME '12:00:00'"},
+        {"TIMESTAMP",
+         {"TIMESTAMP '0001-01-01 00:00:00'", "TIMESTAMP '9999-12-31 23:59:59'"},
+         "TIMESTAMP '2000-01-01 00:00:00'"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string keys = "KE" + std::to_string(n);
+        const std::string values = "VE" + std::to_string(n++);
+        std::vector<std::string> records;
+        std::vector<std::string> rows;
+        for (const std::string& edge : c.edges) {
+            records.push_back("INSERT INTO " + keys + " VALUES (" + edge + ")");
+        }
+        for (int round = 0; round < 3; ++round) {
+            for (auto e = c.edges.rbegin(); e != c.edges.rend(); ++e) {
+                rows.push_back("INSERT INTO " + values + " VALUES (" + *e + ")");
+            }
+            rows.push_back("INSERT INTO " + values + " VALUES (" + std::string(c.absent) + ")");
+            rows.push_back("INSERT INTO " + values + " VALUES (NULL)");
+        }
+        Table("CREATE TABLE " + keys + " (K " + c.type + ", PRIMARY KEY (K))", records);
+        Table("CREATE TABLE " + values + " (V " + c.type + ")", rows);
+        const std::string count = std::to_string(c.edges.size());
+        EXPECT_EQ(
+            Run("SELECT COUNT(*) FROM " + keys + " WHERE K IN (SELECT V FROM " + values + ")"),
+            (std::vector<Row>{{count}}))
+            << c.type;
+        EXPECT_EQ(Run("SELECT COUNT(*) FROM " + keys + " WHERE K NOT IN (SELECT V FROM " + values +
+                      " WHERE V IS NOT NULL)"),
+                  (std::vector<Row>{{"0"}}))
+            << c.type;
+    }
+}
+
+// Texts among many rows, first mostly repeats, then each new: more rows
+// than the subquery keeps before it first drops its repeats, so that later
+// texts take the places of dropped ones; with blanks that tell texts apart
+// by their bytes but not by the comparison, and texts the key's field
+// cannot hold.
+TEST_F(InSubquery, TextKeyValuesAmongManyRepeatsFindTheirRecordsOnce) {
+    Table("CREATE TABLE KC (CK CHAR(4), PRIMARY KEY (CK))",
+          {"INSERT INTO KC VALUES ('A')", "INSERT INTO KC VALUES ('AB')",
+           "INSERT INTO KC VALUES ('ABCD')", "INSERT INTO KC VALUES ('B')",
+           "INSERT INTO KC VALUES ('N151')", "INSERT INTO KC VALUES ('N299')",
+           "INSERT INTO KC VALUES ('ZZZZ')"});
+    const char* texts[] = {"'AB'", "'ABCDE'", "'A  '", "'B'", "''", "'AB '", "'Q'", "NULL"};
+    std::vector<std::string> rows;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text =
+            i < 150 ? texts[(i * 5) % std::size(texts)] : "'N" + std::to_string(450 - i) + "'";
+        rows.push_back("INSERT INTO VC VALUES (" + std::to_string(i) + ", " + text + ")");
+    }
+    Table("CREATE TABLE VC (N INTEGER, T VARCHAR(6))", rows);
+    struct Case {
+        const char* query;
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"SELECT CK FROM KC WHERE CK IN (SELECT T FROM VC) ORDER BY CK",
+         {{"A"}, {"AB"}, {"B"}, {"N151"}, {"N299"}}},
+        {"SELECT CK FROM KC WHERE CK IN (SELECT T FROM VC WHERE N < 150) ORDER BY CK",
+         {{"A"}, {"AB"}, {"B"}}},
+        {"SELECT CK FROM KC WHERE CK NOT IN (SELECT T FROM VC WHERE T IS NOT NULL) ORDER BY CK",
+         {{"ABCD"}, {"ZZZZ"}}},
+        {"SELECT COUNT(*) FROM KC WHERE CK IN (SELECT T FROM VC WHERE N < 2)", {{"1"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.query), c.rows) << c.query;
+    }
+}
+
+// A prepared statement executed again reads its subquery again: the values
+// of an earlier execution are not taken for the next one's, and values the
+// key's field cannot hold (fractions, numbers past an INTEGER) leave no
+// report behind, in the execution that put them nor in the next.
+TEST_F(InSubquery, APreparedStatementTakesEachExecutionsOwnKeyValues) {
+    std::vector<std::string> records;
+    for (int i = 1; i <= 20; ++i) {
+        records.push_back("INSERT INTO KP VALUES (" + std::to_string(i) + ")");
+    }
+    Table("CREATE TABLE KP (K INTEGER, PRIMARY KEY (K))", records);
+    Table("CREATE TABLE VP (V DOUBLE)",
+          {"INSERT INTO VP VALUES (2.5)", "INSERT INTO VP VALUES (3)",
+           "INSERT INTO VP VALUES (1E10)", "INSERT INTO VP VALUES (7)"});
+    Prepared statement(queue_, handle_,
+                       "SELECT COUNT(*), SUM(K) FROM KP WHERE K IN (SELECT V FROM VP)", "");
+    struct Step {
+        const char* change;  // run before the execution; null: none
+        Row result;
+    };
+    const Step steps[] = {
+        {nullptr, {"2", "10"}},
+        {nullptr, {"2", "10"}},
+        {"INSERT INTO VP VALUES (20)", {"3", "30"}},
+        {"INSERT INTO VP VALUES (-2147483649)", {"3", "30"}},
+        {"DELETE FROM VP WHERE V = 3", {"2", "27"}},
+        {"UPDATE VP SET V = 1 WHERE V = 2.5", {"3", "28"}},
+        {"DELETE FROM VP", {"0", "-"}},
+    };
+    for (const Step& step : steps) {
+        if (step.change != nullptr) {
+            ASSERT_EQ(Run(step.change).size(), 1u) << step.change;
+        }
+        std::vector<std::string> messages;
+        EXPECT_EQ(Execute(statement.get(), nullptr, &messages), (std::vector<Row>{step.result}))
+            << (step.change != nullptr ? step.change : "again");
+        EXPECT_EQ(messages, std::vector<std::string>{}) << (step.change ? step.change : "again");
+    }
+}
+
 }  // namespace
 }  // namespace ks::test

@@ -120,5 +120,9 @@ bool IsOrderedType(int type);
 // Releases a copy made by DBCCopyValueS: its characters or bytes, then the
 // record.
 void FreeValue(PDBCVALUE Value);
+// DBCCopyValueS into a record of the caller's: `Copy` owns its characters or
+// bytes (freed by FreeValueBytes); false when memory runs out ("HY001").
+bool CopyValueInto(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE& Value, DBCVALUE& Copy);
+void FreeValueBytes(DBCVALUE& Value);
 
 }  // namespace ks::dbc

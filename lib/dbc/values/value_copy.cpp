@@ -37,16 +37,25 @@ PDBCVALUE DBCCopyValueS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE* Value)
     if (copy == nullptr) {
         return nullptr;
     }
-    *copy = *Value;
-    if (Value->type != DBC_VALUE_CHAR && Value->type != DBC_VALUE_BINARY) {
-        return copy;
+    if (!ks::dbc::CopyValueInto(hMsgQueue, Heap, *Value, *copy)) {
+        DBCFreeS(copy);
+        return nullptr;
     }
-    Storage s = StorageOf(*Value);
+    return copy;
+}
+
+namespace ks::dbc {
+
+bool CopyValueInto(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE& Value, DBCVALUE& Copy) {
+    Copy = Value;
+    if (Value.type != DBC_VALUE_CHAR && Value.type != DBC_VALUE_BINARY) {
+        return true;
+    }
+    Storage s = StorageOf(Value);
     std::size_t size = s.bytes.size() + (s.nul ? 1 : 0);
     auto* block = static_cast<char*>(DBCAllocS(hMsgQueue, Heap, size > 0 ? size : 1));
     if (block == nullptr) {
-        DBCFreeS(copy);
-        return nullptr;
+        return false;
     }
     if (!s.bytes.empty()) {
         std::memcpy(block, s.bytes.data(), s.bytes.size());
@@ -54,25 +63,27 @@ PDBCVALUE DBCCopyValueS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE* Value)
     if (s.nul) {
         block[s.bytes.size()] = '\0';
     }
-    copy->buffer = block;
-    copy->maxlength = s.maxlength;
-    if (Value->type == DBC_VALUE_CHAR) {
-        copy->data.string = {s.length, block};
+    Copy.buffer = block;
+    Copy.maxlength = s.maxlength;
+    if (Value.type == DBC_VALUE_CHAR) {
+        Copy.data.string = {s.length, block};
     } else {
-        copy->data.binary = {s.length, reinterpret_cast<KSBYTE_T*>(block)};
+        Copy.data.binary = {s.length, reinterpret_cast<KSBYTE_T*>(block)};
     }
-    return copy;
+    return true;
 }
 
-namespace ks::dbc {
+void FreeValueBytes(DBCVALUE& Value) {
+    if (Value.type == DBC_VALUE_CHAR || Value.type == DBC_VALUE_BINARY) {
+        DBCFreeS(Value.buffer);
+    }
+}
 
 void FreeValue(PDBCVALUE Value) {
     if (Value == nullptr) {
         return;
     }
-    if (Value->type == DBC_VALUE_CHAR || Value->type == DBC_VALUE_BINARY) {
-        DBCFreeS(Value->buffer);
-    }
+    FreeValueBytes(*Value);
     DBCFreeS(Value);
 }
 

@@ -42,17 +42,55 @@ struct KeptOrder {
 constexpr double kLeastInteger = std::numeric_limits<std::int32_t>::min();
 constexpr double kGreatestInteger = std::numeric_limits<std::int32_t>::max();
 
-// A kept copy and the number of the row that gave it.
+// The copies of the rows' values while they are read, by place: a copy
+// released as a repeat leaves its place to the next one. Held in a vector,
+// they cost no allocation each (only their characters or bytes do).
+class KeptCopies {
+  public:
+    KeptCopies(DBCHANDLE q, KSHEAP heap) : q_(q), heap_(heap) {}
+    // The place of a copy of `value`; false when memory runs out.
+    bool Add(const DBCVALUE& value, std::size_t& place) {
+        DBCVALUE copy;
+        if (!ks::dbc::CopyValueInto(q_, heap_, value, copy)) {
+            return false;
+        }
+        if (spare_.empty()) {
+            place = copies_.size();
+            copies_.push_back(copy);
+        } else {
+            place = spare_.back();
+            spare_.pop_back();
+            copies_[place] = copy;
+        }
+        return true;
+    }
+    void Release(std::size_t place) {
+        ks::dbc::FreeValueBytes(copies_[place]);
+        spare_.push_back(place);
+    }
+    const DBCVALUE* At(std::size_t place) const { return &copies_[place]; }
+
+  private:
+    DBCHANDLE q_;
+    KSHEAP heap_;
+    std::vector<DBCVALUE> copies_;
+    std::vector<std::size_t> spare_;
+};
+
+// A kept copy's place and the number of the row that gave it.
 struct KeptValue {
-    const DBCVALUE* value;
+    std::size_t place;
     std::size_t row;
 };
 
 // Sorts the values and keeps of equal ones the first row's, releasing the
 // others.
-void SortDistinctKept(const KeptOrder& order, std::vector<KeptValue>& values) {
+void SortDistinctKept(const KeptOrder& order, KeptCopies& copies, std::vector<KeptValue>& values) {
+    const auto compare = [&](const KeptValue& a, const KeptValue& b) {
+        return order.Compare(copies.At(a.place), copies.At(b.place));
+    };
     const auto before = [&](const KeptValue& a, const KeptValue& b) {
-        const int by_value = order.Compare(a.value, b.value);
+        const int by_value = compare(a, b);
         return by_value != 0 ? by_value < 0 : a.row < b.row;
     };
     // Rows that give their values in order (a key read) are sorted already;
@@ -63,8 +101,8 @@ void SortDistinctKept(const KeptOrder& order, std::vector<KeptValue>& values) {
     }
     auto kept = values.begin();
     for (auto v = values.begin(); v != values.end(); ++v) {
-        if (v != values.begin() && order.Compare((kept - 1)->value, v->value) == 0) {
-            ks::dbc::FreeValue(const_cast<DBCVALUE*>(v->value));
+        if (v != values.begin() && compare(*(kept - 1), *v) == 0) {
+            copies.Release(v->place);
         } else {
             *kept++ = *v;
         }
@@ -92,16 +130,18 @@ void SubqueryPlan::Forget() {
 // copied, and the copies are sorted again (repeats released) whenever as
 // many have come since the last sort as it left, so that the copies held
 // never pass twice the distinct values (and a few more). Otherwise every
-// value is kept in the rows' order and searched one by one.
+// value is kept in the rows' order and searched one by one. The values kept
+// go to one block of the heap with the two orders of their addresses.
 bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
     constexpr std::size_t kFirstSort = 64;
     const KeptOrder order{q};
+    KeptCopies copies(q, unit->heap);
     std::vector<KeptValue> values;  // sorted up to `sorted`, then as they came
     std::size_t sorted = 0;
     int type = DBC_VALUE_NULL;
     bool sortable = true;
     auto below = [&](const KeptValue& kept, const DBCVALUE* v) {
-        return order.Compare(kept.value, v) < 0;
+        return order.Compare(copies.At(kept.place), v) < 0;
     };
     for (std::size_t row = 0;; ++row) {
         const DBCRETURN rc = Fetch(q, unit, row == 0);
@@ -118,20 +158,22 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
                        (value->type != DBC_VALUE_DOUBLE || !std::isnan(value->data.f));
             type = value->type;
         }
+        // Rows that give their values in order (a key read) pass the
+        // greatest sorted value, and need no search.
         const auto sorted_end = values.begin() + static_cast<std::ptrdiff_t>(sorted);
-        if (sortable) {
+        if (sortable && sorted > 0 && !below(*(sorted_end - 1), value)) {
             const auto at = std::lower_bound(values.begin(), sorted_end, value, below);
-            if (at != sorted_end && order.Compare(at->value, value) == 0) {
+            if (order.Compare(copies.At(at->place), value) == 0) {
                 continue;
             }
         }
-        const DBCVALUE* copy = DBCCopyValueS(q, unit->heap, value);
-        if (copy == nullptr) {
+        std::size_t place = 0;
+        if (!copies.Add(*value, place)) {
             return false;
         }
-        values.push_back({copy, row});
+        values.push_back({place, row});
         if (sortable && values.size() - sorted >= std::max(sorted, kFirstSort)) {
-            SortDistinctKept(order, values);
+            SortDistinctKept(order, copies, values);
             sorted = values.size();
         }
     }
@@ -140,19 +182,28 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
         return false;
     }
     if (sortable) {
-        SortDistinctKept(order, values);
+        SortDistinctKept(order, copies, values);
     }
     if (!values.empty()) {
-        auto** both = static_cast<const DBCVALUE**>(
-            ks_hpalloc(unit->heap, 2 * values.size() * sizeof(const DBCVALUE*)));
-        if (both == nullptr) {
+        const std::size_t n = values.size();
+        void* block = ks_hpalloc(unit->heap, n * (sizeof(DBCVALUE) + 2 * sizeof(const DBCVALUE*)));
+        if (block == nullptr) {
             return false;
         }
-        auto value_of = [](const KeptValue& kept) { return kept.value; };
-        order_ = std::transform(values.begin(), values.end(), both, value_of);
-        std::sort(values.begin(), values.end(),
-                  [](const KeptValue& a, const KeptValue& b) { return a.row < b.row; });
-        std::transform(values.begin(), values.end(), order_, value_of);
+        auto* kept = static_cast<DBCVALUE*>(block);
+        auto** both = reinterpret_cast<const DBCVALUE**>(kept + n);
+        for (std::size_t i = 0; i < n; ++i) {
+            kept[i] = *copies.At(values[i].place);
+            both[i] = &kept[i];
+            values[i].place = i;
+        }
+        const auto by_row = [](const KeptValue& a, const KeptValue& b) { return a.row < b.row; };
+        if (!std::is_sorted(values.begin(), values.end(), by_row)) {
+            std::sort(values.begin(), values.end(), by_row);
+        }
+        order_ = both + n;
+        std::transform(values.begin(), values.end(), order_,
+                       [&](const KeptValue& v) { return both[v.place]; });
         kept_ = both;
     }
     count_ = values.size();

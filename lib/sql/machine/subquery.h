@@ -35,9 +35,12 @@ class SubqueryPlan {
     bool Holds(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* value);
     // The values Holds searches, read and kept as it does, in the order the
     // rows first gave them (each once when they have one order); false on
-    // an error (registered).
+    // an error (registered). They stay where they are, unchanged, until the
+    // run unit's heap is reset (a later Read keeps new ones beside them).
     bool RowValues(DBCHANDLE hMsgQueue, PRUNUNIT unit, const DBCVALUE* const*& values,
                    std::size_t& count);
+    // Whether the values RowValues gave are all INTEGER, each number once.
+    bool DistinctIntegers() const { return integers_ != nullptr; }
     // Drops the kept values: the rows may differ after a Prepare.
     void Forget();
 

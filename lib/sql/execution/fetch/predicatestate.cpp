@@ -20,7 +20,7 @@ const DBCVALUE kNullValue{};
 // Releases the current value where it is a copy of its own.
 void ReleaseCurrent(PredicateState& state) {
     if (state.value != nullptr && !state.lent) {
-        ks::dbc::FreeValue(state.value);
+        ks::dbc::FreeValue(const_cast<DBCVALUE*>(state.value));
     }
     state.value = nullptr;
     state.lent = false;
@@ -64,7 +64,7 @@ bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, cons
 void UseDistinctValue(PredicateState& state, int index) {
     ReleaseCurrent(state);
     state.has_value = true;
-    PDBCVALUE value = state.values[index];
+    const DBCVALUE* value = state.values[index];
     if (value->type != DBC_VALUE_NULL) {
         state.value = value;
         state.lent = true;
@@ -76,37 +76,65 @@ void ClearState(DBCHANDLE /*queue*/, PredicateState& state) {
     state.has_value = false;
     state.negative_zero = false;
     state.position = 0;
-    for (int i = 0; i < state.count; ++i) {
-        ks::dbc::FreeValue(state.values[i]);
+    for (int i = 0; state.copies && i < state.count; ++i) {
+        ks::dbc::FreeValue(const_cast<DBCVALUE*>(state.values[i]));
     }
-    ks_hpfree(state.values);
+    ks_hpfree(state.own);
+    state.own = nullptr;
     state.values = nullptr;
     state.count = 0;
+    state.copies = false;
 }
+
+namespace {
+
+// Room for one more value in the state's own array, which grows by
+// doubling: its capacity is the next power of two.
+bool MakeRoom(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state) {
+    const int count = state.count;
+    if (state.own != nullptr && (count < 4 || (count & (count - 1)) != 0)) {
+        return true;
+    }
+    const int capacity = count < 4 ? 4 : count * 2;
+    auto* grown = static_cast<const DBCVALUE**>(
+        DBCRunUnitAllocS(queue, unit, static_cast<KSSIZE_T>(capacity) * sizeof(const DBCVALUE*)));
+    if (grown == nullptr) {
+        return false;
+    }
+    std::copy(state.own, state.own + count, grown);
+    ks_hpfree(state.own);
+    state.own = grown;
+    state.values = grown;
+    return true;
+}
+
+}  // namespace
 
 bool AddDistinctValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state,
                       const DBCVALUE& value) {
-    // The array grows by doubling: its capacity is the next power of two.
-    const int count = state.count;
-    if (state.values == nullptr || (count >= 4 && (count & (count - 1)) == 0)) {
-        const int capacity = count < 4 ? 4 : count * 2;
-        auto* grown = static_cast<PDBCVALUE*>(
-            DBCRunUnitAllocS(queue, unit, static_cast<KSSIZE_T>(capacity) * sizeof(PDBCVALUE)));
-        if (grown == nullptr) {
-            return false;
-        }
-        for (int i = 0; i < count; ++i) {
-            grown[i] = state.values[i];
-        }
-        ks_hpfree(state.values);
-        state.values = grown;
+    if (!MakeRoom(queue, unit, state)) {
+        return false;
     }
     PDBCVALUE copy = DBCCopyValueS(queue, DBCRunUnitGetHeapS(queue, unit), &value);
     if (copy == nullptr) {
         return false;
     }
-    state.values[state.count++] = copy;
+    state.copies = true;
+    state.own[state.count++] = copy;
     return true;
+}
+
+bool AddKeptValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value) {
+    if (!MakeRoom(queue, unit, state)) {
+        return false;
+    }
+    state.own[state.count++] = value;
+    return true;
+}
+
+void UseKeptValues(PredicateState& state, const DBCVALUE* const* values, int count) {
+    state.values = values;
+    state.count = count;
 }
 
 void DropRepeatedIntegers(PredicateState& state) {
@@ -123,10 +151,10 @@ void DropRepeatedIntegers(PredicateState& state) {
     }
     int kept = 0;
     for (int i = 0; i < state.count; ++i) {
-        if (repeated[static_cast<std::size_t>(i)]) {
-            ks::dbc::FreeValue(state.values[i]);
-        } else {
-            state.values[kept++] = state.values[i];
+        if (!repeated[static_cast<std::size_t>(i)]) {
+            state.own[kept++] = state.values[i];
+        } else if (state.copies) {
+            ks::dbc::FreeValue(const_cast<DBCVALUE*>(state.values[i]));
         }
     }
     state.count = kept;

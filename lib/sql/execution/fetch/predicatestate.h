@@ -12,13 +12,19 @@
 namespace ks::sql::execution {
 
 struct PredicateState {
-    bool has_value;     // `value` holds the current key value
-    bool lent;          // `value` is one of `values`, not a copy of its own
-    PDBCVALUE value;    // a copy in the run unit's heap; null: the null value
-    int position;       // element of `values` in use, from 1
-    PDBCVALUE* values;  // the distinct values in their first order; null: not made
-    int count;          // elements of `values`
-    bool negative_zero;  // a zero is sought as its negative zero
+    bool has_value;                 // `value` holds the current key value
+    bool lent;                      // `value` is one of `values`, not a copy of its own
+    const DBCVALUE* value;          // a copy in the run unit's heap; null: the null value
+    int position;                   // element of `values` in use, from 1
+    const DBCVALUE* const* values;  // the distinct values in their first order; null: not made
+    int count;                      // elements of `values`
+    bool negative_zero;             // a zero is sought as its negative zero
+    // `values` where the state made the array itself (else it is the
+    // subquery's own); null: not made.
+    const DBCVALUE** own;
+    // The elements are copies of the state's own (a list's values), else the
+    // subquery's kept values, which stay until the run unit's heap is reset.
+    bool copies;
 };
 
 // The state of `p`; made on first use when `create`, else null until then.
@@ -33,10 +39,16 @@ void UseDistinctValue(PredicateState& state, int index);
 // Forgets the current value and the distinct values.
 void ClearState(DBCHANDLE queue, PredicateState& state);
 // Keeps `value` as the next distinct value of the state, a copy in the run
-// unit's heap; false when memory runs out.
+// unit's heap; false when memory runs out. Every value of a state is a copy,
+// or none is.
 bool AddDistinctValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE& value);
+// The same without a copy: `value` is a subquery's kept value.
+bool AddKeptValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value);
+// Makes a subquery's kept values, distinct by the key's comparison, the
+// distinct values of the state as they are, array and all.
+void UseKeptValues(PredicateState& state, const DBCVALUE* const* values, int count);
 // Drops each value equal to one before it, keeping the first order; every
-// value of the state is an integer.
+// value of the state is an integer, added by one of the Add functions.
 void DropRepeatedIntegers(PredicateState& state);
 
 }  // namespace ks::sql::execution

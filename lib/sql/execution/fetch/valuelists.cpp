@@ -2,6 +2,7 @@
 // subquery's rows takes their distinct values in turn, and all combinations
 // are tried like an odometer whose last wheel turns fastest.
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "lib/datasrc/dsaccess.h"
@@ -113,7 +114,8 @@ bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& sta
         if (order == Seen::kAny && seen.contains(value)) {
             return true;
         }
-        if (!AddDistinctValue(queue_, unit_, state, *value)) {
+        if (listed ? !AddDistinctValue(queue_, unit_, state, *value)
+                   : !AddKeptValue(queue_, unit_, state, value)) {
             return false;
         }
         if (order == Seen::kAny) {
@@ -141,10 +143,19 @@ bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& sta
     }
     // Read once: the tests of the same rows that re-check the key's rows
     // search these values (sorted, each once, when they have one order).
+    // The state takes the kept values themselves, not copies; integers each
+    // once are distinct as the key compares them too, and are taken as they
+    // are.
     const DBCVALUE* const* values = nullptr;
     std::size_t count = 0;
-    return rows->RowValues(queue_, unit_, values, count) &&
-           std::all_of(values, values + count, add);
+    if (!rows->RowValues(queue_, unit_, values, count)) {
+        return false;
+    }
+    if (rows->DistinctIntegers() && count <= std::numeric_limits<int>::max()) {
+        UseKeptValues(state, values, static_cast<int>(count));
+        return true;
+    }
+    return std::all_of(values, values + count, add);
 }
 
 bool KeyScan::FirstPredicateValue(DMACCESSPREDICATE_S* p) {
