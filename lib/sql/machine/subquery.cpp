@@ -158,10 +158,14 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
                        (value->type != DBC_VALUE_DOUBLE || !std::isnan(value->data.f));
             type = value->type;
         }
-        // Rows that give their values in order (a key read) pass the
-        // greatest sorted value, and need no search.
+        // A value above the greatest sorted one needs no search; while none
+        // came out of order (rows read by a key give their values in order)
+        // it leaves the values sorted, each once.
         const auto sorted_end = values.begin() + static_cast<std::ptrdiff_t>(sorted);
-        if (sortable && sorted > 0 && !below(*(sorted_end - 1), value)) {
+        bool in_order = false;
+        if (sortable && (sorted == 0 || below(*(sorted_end - 1), value))) {
+            in_order = sorted == values.size();
+        } else if (sortable) {
             const auto at = std::lower_bound(values.begin(), sorted_end, value, below);
             if (order.Compare(copies.At(at->place), value) == 0) {
                 continue;
@@ -172,7 +176,9 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
             return false;
         }
         values.push_back({place, row});
-        if (sortable && values.size() - sorted >= std::max(sorted, kFirstSort)) {
+        if (in_order) {
+            sorted = values.size();
+        } else if (sortable && values.size() - sorted >= std::max(sorted, kFirstSort)) {
             SortDistinctKept(order, copies, values);
             sorted = values.size();
         }
@@ -181,7 +187,7 @@ bool SubqueryPlan::Keep(DBCHANDLE q, PRUNUNIT unit) {
     if (DBCGetMsgCodeS(q) < 0) {
         return false;
     }
-    if (sortable) {
+    if (sortable && sorted != values.size()) {
         SortDistinctKept(order, copies, values);
     }
     if (!values.empty()) {
