@@ -261,6 +261,49 @@ TEST_F(GnuCobolBridge, TheFileQueryReadsRecordLengthsAndKeysFromTheFiles) {
     }
 }
 
+// A file made with a key its table's description lacks opens for writing
+// with the file's keys: the key block changes between the refused open and
+// the next, and starts and key-only reads by that key find its components.
+TEST_F(GnuCobolBridge, AKeyTheDescriptionLacksIsTakenFromTheFileAndReadBy) {
+    constexpr const char* kThreeKeys =
+        "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
+        "{Unique=No;Components={{Offset=8;Length=4}}},{Unique=No;Offset=12;Length=4}}";
+    const std::string name = dir.File("morekeys.dat");
+    ASSERT_EQ(be.create_file(queue, name.c_str(), kThreeKeys), DBC_SUCCESS) << Messages();
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kThreeKeys);
+    ASSERT_NE(file, nullptr) << Messages();
+    for (const char* record : {"00000001GRP2ZZZZ first        ", "00000002GRP1AAAA second       ",
+                               "00000003GRP1MMMM third        "}) {
+        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+    }
+    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+
+    file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    const auto& taken = static_cast<ks::files::mf::MfFile*>(file)->KeyDefinitions();
+    ASSERT_EQ(taken.size(), 3u);
+    ASSERT_EQ(taken[2].components.size(), 1u);
+    EXPECT_EQ(taken[2].components[0].offset, 12u);
+    EXPECT_EQ(taken[2].components[0].length, 4u);
+    // A start on the key's first two bytes fills the rest by its components.
+    std::string record(30, ' ');
+    record.replace(12, 2, "MA");
+    ASSERT_EQ(be.start(queue, file, 3, 2, FH_GREATER_OR_EQUAL, record.data()), DBC_SUCCESS)
+        << Messages();
+    std::uint32_t length = 0;
+    for (const char* expected : {"00000003GRP1MMMM", "00000001GRP2ZZZZ"}) {
+        ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS) << Messages();
+        EXPECT_EQ(record.substr(0, 16), expected);
+    }
+    // Reads by the key only give its bytes and the record key's (the bridge
+    // reads such a file open for writing through the handler).
+    EXPECT_FALSE(ks::files::mf::MFReadKeysOnly(file, 3));
+    record.assign(30, '.');
+    ASSERT_EQ(be.read_first(queue, file, 3, 0, &length, record.data()), DBC_SUCCESS) << Messages();
+    EXPECT_EQ(record.substr(0, 16), "00000002....AAAA");
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+}
+
 TEST_F(GnuCobolBridge, TheFileQueryFindsNothingWhereNoIndexedFileIs) {
     const std::string sequential = dir.File("seq.dat");
     DBCHANDLE file = be.open_file(queue, sequential.c_str(), "Mode=Output",
