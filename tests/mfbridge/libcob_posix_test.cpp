@@ -71,6 +71,17 @@ class GnuCobolBridge : public ::testing::Test {
     DBCRETURN Write(DBCHANDLE file, std::string record) {
         return be.write(queue, file, 0, static_cast<std::uint32_t>(record.size()), record.data());
     }
+    // Makes the file `name` by `attributes`, holding `records`, and closes it.
+    void Make(const std::string& name, const char* attributes,
+              const std::vector<std::string>& records) {
+        ASSERT_EQ(be.create_file(queue, name.c_str(), attributes), DBC_SUCCESS) << Messages();
+        DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", attributes);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const std::string& record : records) {
+            ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+        }
+        ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
 
     const ks::files::BackEnd& be = ks::files::kMicroFocusBackEnd;
     ks::test::ScopedQueue queue;
@@ -269,16 +280,12 @@ TEST_F(GnuCobolBridge, AKeyTheDescriptionLacksIsTakenFromTheFileAndReadBy) {
         "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
         "{Unique=No;Components={{Offset=8;Length=4}}},{Unique=No;Offset=12;Length=4}}";
     const std::string name = dir.File("morekeys.dat");
-    ASSERT_EQ(be.create_file(queue, name.c_str(), kThreeKeys), DBC_SUCCESS) << Messages();
-    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kThreeKeys);
-    ASSERT_NE(file, nullptr) << Messages();
-    for (const char* record : {"00000001GRP2ZZZZ first        ", "00000002GRP1AAAA second       ",
-                               "00000003GRP1MMMM third        "}) {
-        ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
-    }
-    ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    ASSERT_NO_FATAL_FAILURE(
+        Make(name, kThreeKeys,
+             {"00000001GRP2ZZZZ first        ", "00000002GRP1AAAA second       ",
+              "00000003GRP1MMMM third        "}));
 
-    file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
     ASSERT_NE(file, nullptr) << Messages();
     const auto& taken = static_cast<ks::files::mf::MfFile*>(file)->KeyDefinitions();
     ASSERT_EQ(taken.size(), 3u);
