@@ -321,7 +321,7 @@ TEST_F(MicroFocusBackEnd, EveryComponentOfTheKeysGoesIntoTheKeyBlockAdjacentOnes
             std::string("Organization=Indexed;MaxRecLen=30;Keys=") + c.keys;
         DBCHANDLE file = Open("parts.dat", "Mode=Output", attributes.c_str());
         ASSERT_NE(file, nullptr) << c.keys << Messages();
-        const auto keys = ks::mf::ReadKeyBlock(File(file).keys.data(), File(file).keys.size());
+        const auto keys = ks::mf::ReadKeyBlock(File(file).keys().data(), File(file).keys().size());
         ASSERT_EQ(keys.size(), c.expected.size()) << c.keys;
         for (std::size_t k = 0; k < keys.size(); ++k) {
             EXPECT_EQ(keys[k].unique, c.expected[k].unique) << c.keys;
@@ -384,7 +384,7 @@ TEST_F(MicroFocusBackEnd, EachAttributeStringMetAgainGivesItsOwnLayout) {
         EXPECT_EQ(File(file).view().organization(), c.organization);
         EXPECT_EQ(File(file).view().maxreclength(), c.maxreclength);
         EXPECT_EQ(File(file).view().minreclength(), c.minreclength);
-        const auto keys = ks::mf::ReadKeyBlock(File(file).keys.data(), File(file).keys.size());
+        const auto keys = ks::mf::ReadKeyBlock(File(file).keys().data(), File(file).keys().size());
         ASSERT_EQ(keys.size(), c.key_lengths.size());
         for (std::size_t k = 0; k < keys.size(); ++k) {
             ASSERT_EQ(keys[k].components.size(), 1U);

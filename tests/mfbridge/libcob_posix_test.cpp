@@ -71,6 +71,17 @@ class GnuCobolBridge : public ::testing::Test {
     DBCRETURN Write(DBCHANDLE file, std::string record) {
         return be.write(queue, file, 0, static_cast<std::uint32_t>(record.size()), record.data());
     }
+    // Makes the file `name` by `attributes`, holding `records`, and closes it.
+    void Make(const std::string& name, const char* attributes,
+              const std::vector<std::string>& records) {
+        ASSERT_EQ(be.create_file(queue, name.c_str(), attributes), DBC_SUCCESS) << Messages();
+        DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", attributes);
+        ASSERT_NE(file, nullptr) << Messages();
+        for (const std::string& record : records) {
+            ASSERT_EQ(Write(file, record), DBC_SUCCESS) << Messages();
+        }
+        ASSERT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
+    }
 
     const ks::files::BackEnd& be = ks::files::kMicroFocusBackEnd;
     ks::test::ScopedQueue queue;
@@ -259,6 +270,45 @@ TEST_F(GnuCobolBridge, TheFileQueryReadsRecordLengthsAndKeysFromTheFiles) {
         EXPECT_EQ(size, static_cast<int>(std::string(c.attributes).size()));
         EXPECT_EQ(Messages(), "");
     }
+}
+
+// A file made with a key its table's description lacks opens for writing
+// with the file's keys: the key block changes between the refused open and
+// the next, and starts and key-only reads by that key find its components.
+TEST_F(GnuCobolBridge, AKeyTheDescriptionLacksIsTakenFromTheFileAndReadBy) {
+    constexpr const char* kThreeKeys =
+        "Organization=Indexed;MaxRecLen=30;Keys={{Offset=0;Length=8},"
+        "{Unique=No;Components={{Offset=8;Length=4}}},{Unique=No;Offset=12;Length=4}}";
+    const std::string name = dir.File("morekeys.dat");
+    ASSERT_NO_FATAL_FAILURE(
+        Make(name, kThreeKeys,
+             {"00000001GRP2ZZZZ first        ", "00000002GRP1AAAA second       ",
+              "00000003GRP1MMMM third        "}));
+
+    DBCHANDLE file = be.open_file(queue, name.c_str(), "Mode=IO;Access=Dynamic", kIndexed);
+    ASSERT_NE(file, nullptr) << Messages();
+    const auto& taken = static_cast<ks::files::mf::MfFile*>(file)->KeyDefinitions();
+    ASSERT_EQ(taken.size(), 3u);
+    ASSERT_EQ(taken[2].components.size(), 1u);
+    EXPECT_EQ(taken[2].components[0].offset, 12u);
+    EXPECT_EQ(taken[2].components[0].length, 4u);
+    // A start on the key's first two bytes fills the rest by its components.
+    std::string record(30, ' ');
+    record.replace(12, 2, "MA");
+    ASSERT_EQ(be.start(queue, file, 3, 2, FH_GREATER_OR_EQUAL, record.data()), DBC_SUCCESS)
+        << Messages();
+    std::uint32_t length = 0;
+    for (const char* expected : {"00000003GRP1MMMM", "00000001GRP2ZZZZ"}) {
+        ASSERT_EQ(be.read_next(queue, file, 0, &length, record.data()), DBC_SUCCESS) << Messages();
+        EXPECT_EQ(record.substr(0, 16), expected);
+    }
+    // Reads by the key only give its bytes and the record key's (the bridge
+    // reads such a file open for writing through the handler).
+    EXPECT_FALSE(ks::files::mf::MFReadKeysOnly(file, 3));
+    record.assign(30, '.');
+    ASSERT_EQ(be.read_first(queue, file, 3, 0, &length, record.data()), DBC_SUCCESS) << Messages();
+    EXPECT_EQ(record.substr(0, 16), "00000002....AAAA");
+    EXPECT_EQ(be.close_file(queue, file), DBC_SUCCESS) << Messages();
 }
 
 TEST_F(GnuCobolBridge, TheFileQueryFindsNothingWhereNoIndexedFileIs) {

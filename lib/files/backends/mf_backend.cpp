@@ -524,7 +524,7 @@ DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTC
     if (DBCGetMsgCodeS(hMsgQueue) == DBC_ERROR) {
         return nullptr;
     }
-    if (Keyed(*file) && file->keys.empty()) {
+    if (Keyed(*file) && file->keys().empty()) {
         file->view().set_status(FileStatus::Nine(kKeysMissing));
     } else {
         // A file with keys its description lacks opens again with the

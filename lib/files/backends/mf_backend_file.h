@@ -49,12 +49,14 @@ struct MfFile {
     // Moves the draft into its block; false without memory.
     bool Settle();
 
-    // The keys `keys` holds, read from it once per block it holds.
-    const std::vector<ks::mf::KeyDefinition>& KeyDefinitions();
+    // The key block the handler gets, and the keys it holds, read from it
+    // when it is set: reads and starts look them up on every call.
+    const std::vector<KSBYTE_T>& keys() const { return keys_; }
+    const std::vector<ks::mf::KeyDefinition>& KeyDefinitions() const { return key_definitions_; }
+    void SetKeys(std::vector<KSBYTE_T> key_block);
 
     std::string filename;      // as the layer gave it, for messages
     std::string handler_name;  // as the handler gets it
-    std::vector<KSBYTE_T> keys;
     MFFCD3 draft{};
     ks::mf::FcdBlock* block = nullptr;
     int timeout = 0;
@@ -84,7 +86,7 @@ struct MfFile {
     std::uint32_t read_length = 0;
 
   private:
-    std::vector<KSBYTE_T> read_keys_;  // the block `key_definitions_` was read from
+    std::vector<KSBYTE_T> keys_;
     std::vector<ks::mf::KeyDefinition> key_definitions_;
 };
 

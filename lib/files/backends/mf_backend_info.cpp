@@ -7,7 +7,6 @@
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backends/mf_backend_file.h"
-#include "lib/mf/dataptr.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
 
@@ -71,11 +70,9 @@ std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName
     if (!file) {
         return nullptr;
     }
-    // The block's length tells the handler the room it may fill; a pooled
-    // block is emptied of what an earlier query wrote into it.
-    MfSetBinaryValue(static_cast<int>(kKeyBuffer), file->keys.data(), 2);
+    // A pooled block is emptied of what an earlier query wrote into it.
     if (file->Settle()) {
-        std::copy(file->keys.begin(), file->keys.end(), file->block->keys.begin());
+        std::copy(file->keys().begin(), file->keys().end(), file->block->keys.begin());
     }
     CallWhileBusy(*file, ks::mf::op::kQueryFile);
     if (file->view().status() != ks::mf::FileStatus::Of("00")) {

@@ -70,7 +70,7 @@ bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file) {
         return false;
     }
     const std::vector<KeyDefinition> found = QueriedKeys(*queried);
-    std::vector<KeyDefinition> keys = ks::mf::ReadKeyBlock(file.keys.data(), file.keys.size());
+    std::vector<KeyDefinition> keys = file.KeyDefinitions();
     for (std::size_t k = 0; k < std::min(keys.size(), found.size()); ++k) {
         if (!SameKey(keys[k], found[k])) {
             Refuse(hMsgQueue, file,
@@ -104,7 +104,7 @@ bool TakeFileKeys(DBCHANDLE hMsgQueue, MfFile& file) {
         ks::mf::ReleaseFcdBlock(file.block);
         file.block = nullptr;
     }
-    file.keys = ks::mf::BuildKeyBlock(keys);
+    file.SetKeys(ks::mf::BuildKeyBlock(keys));
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "lib/dbc/strings/keptsettings.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backends/mf_backend_file.h"
+#include "lib/mf/dataptr.h"
 #include "lib/mf/keyblock.h"
 #include "lib/mf/opcodes.h"
 
@@ -208,9 +209,12 @@ std::unique_ptr<MfFile> PrepareFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileNa
             return nullptr;
         }
         if (keys_buffer > 0) {
-            file->keys.resize(keys_buffer);
+            // The block's length tells the handler the room it may fill.
+            std::vector<KSBYTE_T> block(keys_buffer);
+            MfSetBinaryValue(static_cast<int>(keys_buffer), block.data(), 2);
+            file->SetKeys(std::move(block));
         } else if (!layout.keys.empty()) {
-            file->keys = ks::mf::BuildKeyBlock(layout.keys);
+            file->SetKeys(ks::mf::BuildKeyBlock(layout.keys));
         }
         ks::mf::Fcd fcd = file->view();
         fcd.set_header();
@@ -239,7 +243,7 @@ bool MfFile::Settle() {
     // Everything in front of the addresses but the status.
     const std::string_view settings(reinterpret_cast<const char*>(&draft) + 2,
                                     offsetof(MFFCD3, handle) - 2);
-    block = ks::mf::AcquireFcdBlock(handler_name, settings, keys, view().maxreclength());
+    block = ks::mf::AcquireFcdBlock(handler_name, settings, keys_, view().maxreclength());
     if (block == nullptr) {
         return false;
     }
@@ -247,15 +251,10 @@ bool MfFile::Settle() {
     return true;
 }
 
-// A start fills key bytes by these; the block changes only where the file's
-// own keys are taken, and then it is read again.
-const std::vector<ks::mf::KeyDefinition>& MfFile::KeyDefinitions() {
-    if (read_keys_ != keys) {
-        key_definitions_ = ks::mf::ReadKeyBlock(keys.data(), keys.size());
-        read_keys_ = keys;
-        passing_key = 0;  // spans checked against the keys before
-    }
-    return key_definitions_;
+void MfFile::SetKeys(std::vector<KSBYTE_T> key_block) {
+    keys_ = std::move(key_block);
+    key_definitions_ = ks::mf::ReadKeyBlock(keys_.data(), keys_.size());
+    passing_key = 0;  // spans checked against the keys before
 }
 
 namespace {

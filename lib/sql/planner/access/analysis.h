@@ -160,8 +160,8 @@ struct Analysis {
     // comparison with a bound) holds on every record whose field equals a
     // value it compares with, or lies within its bound, as the key's test
     // compares them: a whole-number field against numbers written in the
-    // statement (a bound not NULL), or the rows of a subquery
-    // (exactterm.cpp).
+    // statement (a bound not NULL), or the rows of a subquery; a field held
+    // as text equal to text written in the statement (exactterm.cpp).
     bool ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const;
 
     // ---- equalities a row index serves (predicate/ownequality.cpp) ----

@@ -3,6 +3,16 @@
 // compares them where both are numbers, so a predicate that only asks for
 // the field to equal one of its values holds on every record read by them,
 // and so does a comparison whose bound the key tests each record against.
+//
+// Text is taken for equality alone. The key's test finds two texts equal
+// where their bytes are, trailing blanks and NULs left out (an empty one
+// as the predicate's own comparison does), and the predicate then finds
+// them equal in every collation: it pads the shorter with blanks and
+// compares the same bytes. The converse does not hold (the
+// default collation passes over a soft hyphen, say, and the key reads no
+// record that holds one), so the test of an order is never the
+// predicate's, and neither is an equality with NULL, which the key's test
+// finds equal to a field holding NULL.
 #include "lib/dbc/values/value_access.h"
 #include "lib/sql/planner/access/analysis.h"
 
@@ -43,16 +53,51 @@ bool NumberLiteral(const DMEXPRESSION_S* e, bool null) {
            ((null && e->data.value->type == DBC_VALUE_NULL) || ks::dbc::IsNumber(*e->data.value));
 }
 
+bool TextLiteral(const DMEXPRESSION_S* e) {
+    return e != nullptr && e->type == DM_EXPR_LITERAL && e->data.value != nullptr &&
+           e->data.value->type == DBC_VALUE_CHAR;
+}
+
 bool IsRange(int op) {
     return op == DM_OP_LESS || op == DM_OP_LESS_EQUAL || op == DM_OP_GREATER ||
            op == DM_OP_GREATER_EQUAL;
 }
 
+// Whether `node` is an IN list (not NOT IN) whose every value `literal` takes.
+template <typename Literal>
+bool ListOf(const DMPREDICATE_S* node, Literal literal) {
+    if (node->type != DM_PRED_IN || node->data.in.not_ != 0 || node->data.in.valuelist == nullptr) {
+        return false;
+    }
+    for (const DMEXPRESSION_S* value : *node->data.in.valuelist) {
+        if (!literal(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An equality or an IN list of a field held as text (no date read from it,
+// no indicator byte) with text written in the statement.
+bool ExactTextTerm(const DMPREDICATE_S* node) {
+    if (node->type == DM_PRED_COMPARISON) {
+        const DMCOMPARISON_S& cmp = node->data.comparison;
+        return cmp.operator_ == DM_OP_EQUAL && cmp.subquery == nullptr &&
+               (TextLiteral(cmp.left) || TextLiteral(cmp.right));
+    }
+    return ListOf(node, TextLiteral);
+}
+
 }  // namespace
 
 bool Analysis::ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const {
-    if (node == nullptr || tested.kind != kColumn || tested.column == nullptr ||
-        !WholeNumberField(*tested.column)) {
+    if (node == nullptr || tested.kind != kColumn || tested.column == nullptr) {
+        return false;
+    }
+    if (HeldAsText(*tested.column)) {
+        return ExactTextTerm(node);
+    }
+    if (!WholeNumberField(*tested.column)) {
         return false;
     }
     if (node->type == DM_PRED_COMPARISON) {
@@ -64,18 +109,10 @@ bool Analysis::ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const
         return (equal || IsRange(cmp.operator_)) && cmp.subquery == nullptr &&
                (NumberLiteral(cmp.left, equal) || NumberLiteral(cmp.right, equal));
     }
-    if (node->type != DM_PRED_IN || node->data.in.not_ != 0) {
-        return false;
-    }
-    if (node->data.in.valuelist == nullptr) {
+    if (node->type == DM_PRED_IN && node->data.in.not_ == 0 && node->data.in.valuelist == nullptr) {
         return node->data.in.subquery != nullptr;
     }
-    for (const DMEXPRESSION_S* value : *node->data.in.valuelist) {
-        if (!NumberLiteral(value, true)) {
-            return false;
-        }
-    }
-    return true;
+    return ListOf(node, [](const DMEXPRESSION_S* value) { return NumberLiteral(value, true); });
 }
 
 }  // namespace ks::sql::planner
