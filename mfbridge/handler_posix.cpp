@@ -314,6 +314,30 @@ extern "C" KS_EXPORT int KSREADPASSING(unsigned char* fcd, const unsigned char* 
     return run_ended ? 2 : 1;
 }
 
+// A keyed read without a lock of the file of `fcd`, as FHREDIR makes it,
+// and where it reads a record, the read on of KSREADPASSING passing the run
+// of `value` (the `length` bytes of the key of reference sought), both
+// under the caller's one handler lock. Where the pass is made, the keyed
+// read's outcome goes into `first` (`room` bytes) as an entry of
+// lib/mf/readahead.h (its status "00", its length and that many bytes of
+// the record area), the description holds the pass's outcome, and the
+// answer is KSREADPASSING's (1, or 2 where the run ended); 0 where the
+// keyed read alone was made, its outcome in the description.
+extern "C" KS_EXPORT int KSREADKEYPASSING(unsigned char* fcd, const unsigned char* value,
+                                          int length, std::uint64_t* passed, unsigned char* first,
+                                          int room) {
+    unsigned char opcode[2] = {ks::mf::op::kReadKey >> 8, ks::mf::op::kReadKey & 0xFF};
+    CallHandler(opcode, fcd);
+    const unsigned char* area = ks::mfbridge::RecordArea(fcd);
+    const std::uint32_t read = ks::mfbridge::BigEndian(fcd + kCurrentLength, 4);
+    if (fcd[kStatus] != '0' || fcd[kStatus + 1] != '0' || area == nullptr || first == nullptr ||
+        room < 0 || static_cast<std::size_t>(room) < ks::mf::AheadEntrySize(read)) {
+        return 0;
+    }
+    ks::mf::PutAheadEntry(first, fcd + kStatus, area, read);
+    return KSREADPASSING(fcd, value, length, passed);
+}
+
 // Reads on through the file of `fcd` as reads of the next record without a
 // lock do, where the walk answers them (treewalk.h): each record read goes
 // into `room` (`capacity` bytes) as an entry of lib/mf/readahead.h, while

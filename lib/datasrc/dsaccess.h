@@ -79,11 +79,33 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
 // DSFetchS would. Where the file knows the run's end without reading past
 // it (ks::files::ReadNextPassing), the call ends at the run's last record,
 // which becomes current (counted in `*Passed`: no row for the caller), with
-// `*RunEnded` set where given. Where the reads convert the record's
+// `*RunEnded` set where given; where the file made that pass with the read
+// of DSFetchKeyPassingS, the record that read gave stays current instead
+// (the file stands at the run's last record all the same). Where the reads convert the record's
 // characters, on the system table of indexes, or with no current record, it
 // is DSFetchS.
 DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* Columns,
                               int cColumns, std::int64_t* Passed, bool* RunEnded = nullptr);
+// DSFetchS (0, iKey, cbKey, DS_POS_EQUAL) for a caller whose next read of
+// the table is DSFetchNextPassingS with these columns from the record
+// read: where the file can make that call's pass in the same trip as the
+// read (ks::files::ReadByKeyPassing), it does, and that call (or
+// DSTakeEndedPassS) hands out its outcome. Any other read of the table
+// finds the file as DSFetchS would have left it.
+DBCRETURN DSFetchKeyPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey,
+                             const int* Columns, int cColumns);
+// Whether DSFetchKeyPassingS by key `iKey` can make the pass with the read
+// (a Micro Focus file read key-only by that key through the bridge): where
+// not, it is DSFetchS alone.
+bool DSPassesWithReadS(DBCHANDLE hTable, int iKey);
+// After DSFetchKeyPassingS, where the file made the pass of the record's
+// run with the read and it ended at the run's last record: that pass as
+// DSFetchNextPassingS with the same columns hands it out (its records
+// counted as read and added to `*Passed`, the run ended), without the
+// columns; true then. False, with nothing done, where there is none (a
+// read came between, the record's bytes in those columns changed, the
+// pass ended otherwise): the caller makes that call.
+bool DSTakeEndedPassS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, std::int64_t* Passed);
 // The current record as the buffer holds it (after a fetch: the program's
 // characters): its length, and its bytes in *Record until the next fetch;
 // -1 on error and for a table whose row is more than its record (the

@@ -132,12 +132,49 @@ bool WholeKey(const TABLEDATA& t, int key, DBCLEN cbKey) {
     return cbKey <= 0 || cbKey >= length;
 }
 
+// The fields of columns `columns` of `t`: false where a read would not
+// leave a record's bytes as the file holds them (converted characters),
+// the row is more than its record (the system table of indexes), a column
+// is not a field inside the record, or there are more columns than
+// PassedFields holds.
+bool FieldsOf(TABLEDATA& t, const int* columns, int count, PassedFields& fields) {
+    if (ConvertsRecords(t) || t.sysindexes.is_sysindexes != 0 || columns == nullptr || count <= 0 ||
+        static_cast<std::size_t>(count) > PassedFields::kMost) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const COLUMNDATA* data = t.Column(columns[i]);
+        const DSCOLUMN_S* column = data != nullptr ? data->column : nullptr;
+        if (column == nullptr || data->data == nullptr || column->length <= 0) {
+            return false;
+        }
+        const DBCLEN first = column->offset - (column->indicator != 0 ? 1 : 0);
+        const DBCLEN end = column->offset + column->length;
+        if (first < 0 || end > static_cast<DBCLEN>(t.record.size())) {
+            return false;
+        }
+        fields.spans[fields.count++] = {static_cast<std::uint32_t>(first),
+                                        static_cast<std::uint32_t>(end - first)};
+    }
+    return true;
+}
+
 // The record of that value by one keyed read; the buffer keeps the value
-// when there is none.
-DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key) {
+// when there is none. With `passing`, the fields the next read will pass
+// (DSFetchNextPassingS), the file may make that pass in the same trip.
+DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key, const PassedFields* passing) {
     t.sought.assign(t.record.begin(), t.record.end());
-    DBCRETURN rc = FHReadRandomS(queue, t.handle, static_cast<std::uint32_t>(key), LockOf(t),
-                                 &t.record_length, t.record.data());
+    const auto number = static_cast<std::uint32_t>(key);
+    const bool with_pass =
+        passing != nullptr && LockOf(t) == 0 &&
+        ks::files::ReadByKeyPassing(queue, t.handle, number, &t.record_length, t.record.data(),
+                                    passing->spans.data(), passing->count);
+    const DBCRETURN rc = with_pass ? DBCGetMsgCodeS(queue)
+                                   : FHReadRandomS(queue, t.handle, number, LockOf(t),
+                                                   &t.record_length, t.record.data());
+    if (with_pass && rc == DBC_SUCCESS) {
+        t.passing_read = *passing;
+    }
     CountRead(t, rc);
     if (rc == DBC_SUCCESS && IgnoreRecord(t)) {
         DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
@@ -152,9 +189,10 @@ DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key) {
 // the file's first record; there an equal start over the whole key is one
 // keyed read, and over a prefix a start on the first key not below the
 // value, whose record must hold the value.
-DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey) {
+DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey,
+                                     const PassedFields* passing) {
     if (WholeKey(t, key, cbKey)) {
-        return ReadByKey(queue, t, key);
+        return ReadByKey(queue, t, key, passing);
     }
     t.sought.assign(t.record.begin(), t.record.end());
     DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
@@ -177,9 +215,10 @@ DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBC
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int vPos) {
+DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int vPos,
+                      const PassedFields* passing = nullptr) {
     if (vPos == DS_POS_EQUAL && t.table->filetype == FH_MICRO_FOCUS) {
-        return FirstEqualByGreaterOrEqual(queue, t, key, cbKey);
+        return FirstEqualByGreaterOrEqual(queue, t, key, cbKey, passing);
     }
     if (vPos == DS_POS_FIRST) {
         ClearRecord(t);
@@ -267,39 +306,11 @@ DBCRETURN FinishFetch(DBCHANDLE queue, TABLEDATA& t, DBCRETURN rc, PDBCVALUE row
     return ks::dbc::MsgCode(queue);
 }
 
-// The fields DSFetchNextPassingS compares, with their null indicators.
-struct PassedFields {
-    static constexpr std::size_t kMost = 8;
-    std::array<ks::files::RecordSpan, kMost> spans;
-    std::size_t count = 0;
-};
-
-// The fields of columns `columns` of `t`: false where a read would not
-// leave a record's bytes as the file holds them (converted characters),
-// the row is more than its record (the system table of indexes), no
-// record is current, a column is not a field inside the record, or there
-// are more columns than PassedFields holds.
+// The fields of columns `columns` of `t` with a current record: false
+// where no record is current, or where FieldsOf refuses them.
 bool PassableFields(TABLEDATA& t, const int* columns, int count, PassedFields& fields) {
-    if (ConvertsRecords(t) || t.sysindexes.is_sysindexes != 0 || t.status != DBC_SUCCESS ||
-        t.nullrow != 0 || t.state == 0 || columns == nullptr || count <= 0 ||
-        static_cast<std::size_t>(count) > PassedFields::kMost) {
-        return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        const COLUMNDATA* data = t.Column(columns[i]);
-        const DSCOLUMN_S* column = data != nullptr ? data->column : nullptr;
-        if (column == nullptr || data->data == nullptr || column->length <= 0) {
-            return false;
-        }
-        const DBCLEN first = column->offset - (column->indicator != 0 ? 1 : 0);
-        const DBCLEN end = column->offset + column->length;
-        if (first < 0 || end > static_cast<DBCLEN>(t.record.size())) {
-            return false;
-        }
-        fields.spans[fields.count++] = {static_cast<std::uint32_t>(first),
-                                        static_cast<std::uint32_t>(end - first)};
-    }
-    return true;
+    return t.status == DBC_SUCCESS && t.nullrow == 0 && t.state != 0 &&
+           FieldsOf(t, columns, count, fields);
 }
 
 // The passing read of the file layer, where it serves the file: true with
@@ -336,12 +347,16 @@ bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std
 
 }  // namespace
 
-DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
-                   int vPos, PDBCVALUE Rowset) {
+namespace {
+
+// DSFetchS; `passing` as ReadByKey takes it.
+DBCRETURN Fetch(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
+                int vPos, PDBCVALUE Rowset, const PassedFields* passing) {
     if (hTable == nullptr) {
         return InvalidTableHandle(hMsgQueue);
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    t.passing_read.count = 0;
     if (t.status == DBC_STILL_EXECUTING) {
         t.status = DBC_SUCCESS;
     } else {
@@ -363,7 +378,7 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
                             KeyText(iKey).c_str());
             rc = DBCGetMsgCodeS(hMsgQueue);
         } else if (ConvertToFile(hMsgQueue, t, t.record.data())) {
-            rc = FirstRecord(hMsgQueue, t, iKey, cbKey, vPos);
+            rc = FirstRecord(hMsgQueue, t, iKey, cbKey, vPos, passing);
         } else {
             rc = DBCGetMsgCodeS(hMsgQueue);
         }
@@ -375,6 +390,66 @@ DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int 
         rc = DBCGetMsgCodeS(hMsgQueue);
     }
     return FinishFetch(hMsgQueue, t, rc, Rowset);
+}
+
+// The pass of `fields` the file made with the keyed read of
+// DSFetchKeyPassingS, where it ended at the run's last entry and the
+// record read is still current: its records counted as read and into
+// `passed`, none made current. False where there is none (the fields or
+// the record's bytes in them differ, another fetch came between, the pass
+// ended otherwise): the read passes as ever.
+bool TakeEndedPass(TABLEDATA& t, const PassedFields& fields, std::int64_t& passed) {
+    if (t.passing_read.count == 0) {
+        return false;
+    }
+    const PassedFields held = t.passing_read;
+    t.passing_read.count = 0;
+    const auto same = [](const ks::files::RecordSpan& a, const ks::files::RecordSpan& b) {
+        return a.offset == b.offset && a.length == b.length;
+    };
+    std::uint64_t count = 0;
+    if (held.count != fields.count || t.status != DBC_SUCCESS || t.nullrow != 0 ||
+        !std::equal(fields.spans.begin(), fields.spans.begin() + fields.count, held.spans.begin(),
+                    same) ||
+        !ks::files::SameSpans(t.record.data(), t.sought.data(), fields.spans.data(),
+                              fields.count) ||
+        !ks::files::TakeEndedPass(t.handle, fields.spans.data(), fields.count, count)) {
+        return false;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        ks::datasrc::CountRecordRead(t.records_read);
+    }
+    passed += static_cast<std::int64_t>(count);
+    return true;
+}
+
+}  // namespace
+
+DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
+                   int vPos, PDBCVALUE Rowset) {
+    return Fetch(hMsgQueue, hTable, fOrientation, iKey, cbKey, vPos, Rowset, nullptr);
+}
+
+DBCRETURN DSFetchKeyPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey,
+                             const int* Columns, int cColumns) {
+    PassedFields fields;
+    const bool passing =
+        hTable != nullptr && FieldsOf(*static_cast<PTABLEDATA>(hTable), Columns, cColumns, fields);
+    return Fetch(hMsgQueue, hTable, DS_FETCH_POSITION, iKey, cbKey, DS_POS_EQUAL, nullptr,
+                 passing ? &fields : nullptr);
+}
+
+bool DSPassesWithReadS(DBCHANDLE hTable, int iKey) {
+    const auto* t = static_cast<const TABLEDATA*>(hTable);
+    return t != nullptr && iKey > 0 && t->keyonly == iKey && LockOf(*t) == 0 &&
+           t->table->filetype == FH_MICRO_FOCUS;
+}
+
+bool DSTakeEndedPassS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, std::int64_t* Passed) {
+    auto* t = static_cast<PTABLEDATA>(hTable);
+    return t != nullptr && t->passing_read.count != 0 && Passed != nullptr &&
+           DBCGetMsgCodeS(hMsgQueue) == DBC_SUCCESS &&
+           TakeEndedPass(*t, PassedFields(t->passing_read), *Passed);
 }
 
 DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* Columns,
@@ -390,6 +465,13 @@ DBCRETURN DSFetchNextPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, const int* 
     PassedFields fields;
     if (Passed == nullptr || !PassableFields(t, Columns, cColumns, fields)) {
         return DSFetchS(hMsgQueue, hTable, DS_FETCH_NEXT, 0, 0, DS_POS_FIRST, nullptr);
+    }
+    if (t.passing_read.count != 0 && DBCGetMsgCodeS(hMsgQueue) == DBC_SUCCESS &&
+        TakeEndedPass(t, fields, *Passed)) {
+        if (RunEnded != nullptr) {
+            *RunEnded = true;
+        }
+        return DBCGetMsgCodeS(hMsgQueue);
     }
     if (DBCGetMsgCodeS(hMsgQueue) == DBC_SUCCESS &&
         PassOnInFile(hMsgQueue, t, fields, *Passed, run_ended)) {

@@ -10,6 +10,7 @@
 
 #include "lib/datasrc/fields/fieldconvert.h"
 #include "lib/datasrc/tables/dstable.h"
+#include "lib/files/keyreads.h"
 
 // A byte range of the record that holds text.
 struct tagCHARAREA {
@@ -55,6 +56,14 @@ struct tagROWSTEP {
 };
 using ROWSTEP = tagROWSTEP;
 
+// The fields a passing read compares (DSFetchNextPassingS), with their
+// null indicators.
+struct PassedFields {
+    static constexpr std::size_t kMost = 8;
+    std::array<ks::files::RecordSpan, kMost> spans;
+    std::size_t count = 0;
+};
+
 struct tagTABLEDATA {
     PDSTABLE_S table = nullptr;
     DBCHANDLE handle = nullptr;      // the open file
@@ -84,6 +93,10 @@ struct tagTABLEDATA {
     std::uint64_t records_read = 0;  // records the file layer delivered
     int keyonly = 0;                 // reads bring only this key's bytes (keyonly.h); 0: none
     std::vector<bool> keyonly_held;  // by column number: whether key `keyonly` holds it
+    // The fields of the keyed read DSFetchKeyPassingS made last, whose file
+    // may hold the pass of the run it found (`sought` keeps their value);
+    // none once another fetch begins.
+    PassedFields passing_read;
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;

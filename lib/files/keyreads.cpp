@@ -8,17 +8,34 @@
 
 namespace ks::files {
 
+namespace {
+
+// Only a handle the Micro Focus back end opened itself (a test may have put
+// a back end of its own in its place).
+bool OwnMicroFocusFile(const FILEDATA* file) {
+    return file != nullptr && file->type == FH_MICRO_FOCUS &&
+           BackEndOf(FH_MICRO_FOCUS) == &kMicroFocusBackEnd;
+}
+
+}  // namespace
+
 bool ReadKeysOnly(DBCHANDLE hFile, int Key) {
     const auto* file = static_cast<const FILEDATA*>(hFile);
-    if (file == nullptr || Key < 0) {
-        return false;
-    }
-    // Only a handle the Micro Focus back end opened itself (a test may have
-    // put a back end of its own in its place).
-    if (file->type == FH_MICRO_FOCUS && BackEndOf(FH_MICRO_FOCUS) == &kMicroFocusBackEnd) {
-        return mf::MFReadKeysOnly(file->handle, Key);
-    }
-    return false;
+    return Key >= 0 && OwnMicroFocusFile(file) && mf::MFReadKeysOnly(file->handle, Key);
+}
+
+bool ReadByKeyPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
+                      std::uint32_t* Length, void* Record, const RecordSpan* Spans,
+                      std::size_t Count) {
+    const auto* file = static_cast<const FILEDATA*>(hFile);
+    return OwnMicroFocusFile(file) &&
+           mf::MFReadByKeyPassing(hMsgQueue, file->handle, Key, Length, Record, Spans, Count);
+}
+
+bool TakeEndedPass(DBCHANDLE hFile, const RecordSpan* Spans, std::size_t Count,
+                   std::uint64_t& Passed) {
+    const auto* file = static_cast<const FILEDATA*>(hFile);
+    return OwnMicroFocusFile(file) && mf::MFTakeEndedPass(file->handle, Spans, Count, Passed);
 }
 
 bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
@@ -31,7 +48,7 @@ bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spa
         return false;
     }
     // Only a handle the back end of its type opened itself.
-    if (file->type == FH_MICRO_FOCUS && BackEndOf(FH_MICRO_FOCUS) == &kMicroFocusBackEnd) {
+    if (OwnMicroFocusFile(file)) {
         return mf::MFReadNextPassing(hMsgQueue, file->handle, Spans, Count, Current, CurrentLength,
                                      Passed, Length, Record, Previous, RunEnded);
     }

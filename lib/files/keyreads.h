@@ -56,6 +56,28 @@ bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spa
                      std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,
                      bool& RunEnded);
 
+// FHReadRandomS without a lock by key `Key`, for a caller whose next read
+// will be the ReadNextPassing of the same spans from the record it reads:
+// where the back end can make that pass in the same trip (a Micro Focus
+// file read key-only by `Key` through the bridge), it makes it and holds
+// its outcome for that read; any other operation on the file drops it, and
+// leaves the file as the keyed read alone would have. True with the keyed
+// read's outcome in the queue; false, with nothing read, where the back
+// end cannot (the caller reads by key).
+bool ReadByKeyPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
+                      std::uint32_t* Length, void* Record, const RecordSpan* Spans,
+                      std::size_t Count);
+
+// The pass ReadByKeyPassing made and holds for the `Count` spans `Spans`,
+// where it passed the run whole and stopped at its last entry: taken as
+// ReadNextPassing would have handed it out (`RunEnded`, its entries added
+// to `Passed`), with nothing read and no record delivered: the file stands
+// at the run's last entry. For a caller whose current record still holds
+// the value the keyed read sought in those spans. False, with nothing
+// changed, where no such pass is held.
+bool TakeEndedPass(DBCHANDLE hFile, const RecordSpan* Spans, std::size_t Count,
+                   std::uint64_t& Passed);
+
 // The reads through `hFile` (FHOpenFileS) by key `Key` (from 1) need only
 // that key's bytes from now on; 0: whole records again. True where the back
 // end reads the key's entries alone (Micro Focus files through the bridge's

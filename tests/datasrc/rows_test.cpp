@@ -365,6 +365,131 @@ TEST_P(Rows, ReadingOnKeyOnlyPassesTheEntriesOfEqualKeys) {
     Messages();
 }
 
+// A keyed read for a count that passes the run it finds (a Micro Focus
+// file's run is passed with the read, in the same call of the bridge, and
+// held for the pass): the pass is handed out to the pass of that run alone,
+// and whatever else follows the read finds the file as the read alone left
+// it. After each case the key is read on to its end, which shows where the
+// file stands.
+TEST_P(Rows, AKeyedReadHandsItsRunsPassOnlyToThePassOfThatRun) {
+    if (Locks()) {
+        GTEST_SKIP() << "entries alone are read of tables read in select mode";
+    }
+    ASSERT_TRUE(ks::datasrc::ReadKeyOnly(queue, file->handle(), 2));
+    enum class Then {
+        kTakeEnded,  // DSTakeEndedPassS
+        kPassG,      // DSFetchNextPassingS on G, the key read
+        kPassK,      // DSFetchNextPassingS on K, which is not
+        kReadNext,   // DSFetchS (1, ...)
+        kStartG2,    // a start on g2
+        kReadG2,     // another keyed read for a count, of g2, and its pass taken
+        kChangedG,   // G put into the buffer as g2, then the pass on G
+    };
+    struct Case {
+        const char* read;  // the value read by key G
+        Then then;
+        std::int64_t passed;
+        bool run_ended;
+        const char* current;  // K|G after the step
+        std::uint64_t records;
+        Texts rest;  // G read on from there to the end of the key
+    };
+    // Key 2 holds g1 twice (ABC2, B000), then g2 (ABC1).
+    const Case cases[] = {
+        {"g1", Then::kTakeEnded, 1, true, "ABC2|g1", 2, {"g2"}},
+        {"g1", Then::kPassG, 1, true, "ABC2|g1", 2, {"g2"}},
+        {"g2", Then::kTakeEnded, 0, true, "ABC1|g2", 1, {}},
+        {"g1", Then::kPassK, 0, false, "B000|g1", 2, {"g2"}},
+        {"g1", Then::kReadNext, 0, false, "B000|g1", 2, {"g2"}},
+        {"g1", Then::kStartG2, 0, false, "ABC1|g2", 2, {}},
+        {"g1", Then::kReadG2, 0, true, "ABC1|g2", 2, {}},
+        {"g1", Then::kChangedG, 0, false, "B000|g1", 2, {"g2"}},
+    };
+    const int group[] = {2};
+    const int record_key[] = {1};
+    const auto put_g = [&](const char* value) {
+        DSSetRowS(queue, file->handle(), 4, 0);
+        DBCVALUE v = Text(value);
+        DSPutDataS(queue, file->handle(), 2, &v, 1);
+    };
+    const auto keyed_passing_read = [&](const char* value) {
+        put_g(value);
+        return DSFetchKeyPassingS(queue, file->handle(), 2, 0, group, 1);
+    };
+    const auto read_next = [&] {
+        return DSFetchS(queue, file->handle(), DS_FETCH_NEXT, 0, 0, DS_POS_FIRST, nullptr);
+    };
+    const auto key_row = [&] {
+        DBCVALUE k{};
+        DBCVALUE g{};
+        DSGetDataS(queue, file->handle(), 1, &k);
+        DSGetDataS(queue, file->handle(), 2, &g);
+        return Show(k) + "|" + Show(g);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.read) + " then " + std::to_string(static_cast<int>(c.then)));
+        ks::datasrc::RestartRecordsRead(file->handle());
+        ASSERT_EQ(keyed_passing_read(c.read), 0) << Messages()[0];
+        std::int64_t passed = 0;
+        bool run_ended = false;
+        switch (c.then) {
+            case Then::kTakeEnded:
+                run_ended = DSTakeEndedPassS(queue, file->handle(), &passed);
+                break;
+            case Then::kPassG:
+            case Then::kPassK:
+                ASSERT_EQ(DSFetchNextPassingS(queue, file->handle(),
+                                              c.then == Then::kPassG ? group : record_key, 1,
+                                              &passed, &run_ended),
+                          0)
+                    << Messages()[0];
+                break;
+            case Then::kReadNext:
+                ASSERT_EQ(read_next(), 0) << Messages()[0];
+                break;
+            case Then::kStartG2:
+                put_g("g2");
+                ASSERT_EQ(DSFetchS(queue, file->handle(), DS_FETCH_POSITION, 2, 0,
+                                   DS_POS_GREATER_OR_EQUAL, nullptr),
+                          0)
+                    << Messages()[0];
+                break;
+            case Then::kReadG2:
+                ASSERT_EQ(keyed_passing_read("g2"), 0) << Messages()[0];
+                run_ended = DSTakeEndedPassS(queue, file->handle(), &passed);
+                break;
+            case Then::kChangedG: {
+                DBCVALUE other = Text("g2");
+                DSPutDataS(queue, file->handle(), 2, &other, 1);
+                EXPECT_FALSE(DSTakeEndedPassS(queue, file->handle(), &passed));
+                ASSERT_EQ(DSFetchNextPassingS(queue, file->handle(), group, 1, &passed, &run_ended),
+                          0)
+                    << Messages()[0];
+                break;
+            }
+        }
+        EXPECT_EQ(passed, c.passed);
+        EXPECT_EQ(run_ended, c.run_ended);
+        EXPECT_EQ(key_row(), c.current);
+        EXPECT_EQ(ks::datasrc::RecordsRead(file->handle()), c.records);
+        // A pass once taken is taken no more.
+        EXPECT_FALSE(DSTakeEndedPassS(queue, file->handle(), &passed));
+        Texts rest;
+        while (read_next() == 0) {
+            DBCVALUE g{};
+            DSGetDataS(queue, file->handle(), 2, &g);
+            rest.push_back(Show(g));
+        }
+        EXPECT_EQ(rest, c.rest);
+        Messages();
+    }
+    // A value no record holds: no row, no pass.
+    EXPECT_EQ(keyed_passing_read("g3"), DBC_NO_DATA);
+    std::int64_t passed = 0;
+    EXPECT_FALSE(DSTakeEndedPassS(queue, file->handle(), &passed));
+    Messages();
+}
+
 TEST_P(Rows, UpdatesRewriteOrMoveTheRecord) {
     if (!Locks()) {
         GTEST_SKIP() << "updates read with record locks";

@@ -110,9 +110,61 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
     DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
 }
 
-// Every handler call drops the records read ahead: it moves the file's
-// place, or reads the next record itself.
-void Call(MfFile& file, std::uint16_t code) {
+// Reads that go on from the file's place.
+bool GoesOn(std::uint16_t code) {
+    switch (code) {
+        case op::kReadNext:
+        case op::kReadNextNoLock:
+        case op::kReadNextWithLock:
+        case op::kReadNextKeptLock:
+        case op::kReadPrevious:
+        case op::kReadPreviousNoLock:
+        case op::kReadPreviousWithLock:
+        case op::kReadPreviousKeptLock:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Call(MfFile& file, std::uint16_t code);
+
+// A held pass that `code` does not hand out is dropped. Its file stands
+// past the run; a read that goes on from the place finds the keyed read's
+// place again first, by the same keyed read, which must read the same
+// record. False, with the status "30", where it does not: every read that
+// goes on fails so until the file is placed anew.
+bool DropHeldPass(MfFile& file, std::uint16_t code) {
+    file.held.made = false;
+    if (!GoesOn(code)) {
+        return true;
+    }
+    std::vector<KSBYTE_T>& area = file.block->record;
+    ks::mf::AheadEntry first;
+    if (ks::mf::TakeAheadEntry(file.held.first.data(), file.held.first.size(), first) &&
+        first.length <= area.size()) {
+        std::memcpy(area.data(), first.record, first.length);
+        Call(file, op::kReadKey);
+        if (StatusIs(file, "00") && file.view().currentreclen() == first.length &&
+            std::memcmp(area.data(), first.record, first.length) == 0) {
+            return true;
+        }
+    }
+    file.held.made = true;
+    file.held.first.clear();
+    file.held.value.clear();
+    file.view().set_status(FileStatus::Of("30"));
+    return false;
+}
+
+// What every handler call does first: a held pass is dropped, and so are
+// the records read ahead (the call moves the file's place, or reads the
+// next record itself). False, with the status set, where the call is not
+// to be made.
+bool BeforeCall(MfFile& file, std::uint16_t code) {
+    if (file.held.made && !DropHeldPass(file, code)) {
+        return false;
+    }
     file.ahead_left = 0;
     file.read_from = nullptr;
     if (code != op::kReadNextNoLock) {
@@ -121,10 +173,16 @@ void Call(MfFile& file, std::uint16_t code) {
     }
     if (!file.Settle()) {
         file.view().set_status(FileStatus::Nine(ks::mf::kNoMemory));
-        return;
+        return false;
     }
-    KSBYTE_T opcode[2] = {static_cast<KSBYTE_T>(code >> 8), static_cast<KSBYTE_T>(code & 0xFF)};
-    ks_mfextfh(opcode, file.fcd());
+    return true;
+}
+
+void Call(MfFile& file, std::uint16_t code) {
+    if (BeforeCall(file, code)) {
+        KSBYTE_T opcode[2] = {static_cast<KSBYTE_T>(code >> 8), static_cast<KSBYTE_T>(code & 0xFF)};
+        ks_mfextfh(opcode, file.fcd());
+    }
 }
 
 // The record a read put into the file's record area (or handed out from
@@ -246,6 +304,22 @@ void FinishReadNext(DBCHANDLE queue, MfFile& file, std::uint32_t* length) {
     } else {
         RegisterError(queue, kReadError, file);
     }
+}
+
+// The outcome of a keyed read: its length, or no record, or an error
+// naming the file.
+DBCRETURN FinishReadByKey(DBCHANDLE queue, MfFile& file, std::uint32_t* length) {
+    if (DBCGetMsgCodeS(queue) == DBC_STILL_EXECUTING) {
+        return DBCGetMsgCodeS(queue);
+    }
+    if (StatusIs(file, "00")) {
+        *length = file.view().currentreclen();
+    } else if (StatusIs(file, "10") || StatusIs(file, "23")) {
+        EndOfData(queue);
+    } else {
+        RegisterError(queue, kReadError, file);
+    }
+    return DBCGetMsgCodeS(queue);
 }
 
 // Reads of the next record without a lock that the handler makes one at a
@@ -690,17 +764,7 @@ DBCRETURN MFReadRandomS(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
         RecordExchange exchange(*file, Record, RecordSize(*file), true);
         OperateWithTimeout(hMsgQueue, *file, code);
     }
-    if (DBCGetMsgCodeS(hMsgQueue) == DBC_STILL_EXECUTING) {
-        return DBCGetMsgCodeS(hMsgQueue);
-    }
-    if (StatusIs(*file, "00")) {
-        *Length = file->view().currentreclen();
-    } else if (StatusIs(*file, "10") || StatusIs(*file, "23")) {
-        EndOfData(hMsgQueue);
-    } else {
-        RegisterError(hMsgQueue, kReadError, *file);
-    }
-    return DBCGetMsgCodeS(hMsgQueue);
+    return FinishReadByKey(hMsgQueue, *file, Length);
 }
 
 namespace {
@@ -740,6 +804,10 @@ bool MFReadKeysOnly(DBCHANDLE hFile, int Key) {
     auto* file = static_cast<MfFile*>(hFile);
     if (file == nullptr || file->block == nullptr || !Keyed(*file)) {
         return false;
+    }
+    // The place a held pass left is found again in the reads' old form.
+    if (file->held.made) {
+        DropHeldPass(*file, op::kReadNextNoLock);
     }
     const auto key = static_cast<std::uint32_t>(Key);
     file->key_only = key <= file->KeyDefinitions().size() ? key : 0;
@@ -808,47 +876,95 @@ bool SpansOfKey(MfFile& file, const RecordSpan* spans, std::size_t count,
 
 }  // namespace
 
+namespace {
+
+// The key a passing read compares on `file` read key-only, whose spans
+// `spans` must be exactly its bytes; null where they are not.
+const std::vector<ks::mf::KeyComponent>* PassedKey(MfFile& file, const RecordSpan* spans,
+                                                   std::size_t count) {
+    if (file.block == nullptr || file.key_only < 2 || !Keyed(file) ||
+        file.view().openmode() != ks::mf::kOpenModeInput || spans == nullptr || count == 0) {
+        return nullptr;
+    }
+    const std::vector<ks::mf::KeyComponent>& components =
+        file.KeyDefinitions()[file.key_only - 1].components;
+    return SpansOfKey(file, spans, count, components) ? &components : nullptr;
+}
+
+// The value of key `components` in `record` (`length` bytes): the record's
+// own bytes where the key has one component, else its components joined in
+// the file's room for them. Null where a component lies past `length`.
+const KSBYTE_T* PassedValue(MfFile& file, const std::vector<ks::mf::KeyComponent>& components,
+                            const KSBYTE_T* record, std::size_t length, std::size_t& value_length) {
+    for (const ks::mf::KeyComponent& component : components) {
+        if (component.offset + component.length > length) {
+            return nullptr;
+        }
+    }
+    if (components.size() == 1) {
+        value_length = components.front().length;
+        return record + components.front().offset;
+    }
+    std::vector<KSBYTE_T>& joined = file.passing_value;
+    joined.clear();
+    for (const ks::mf::KeyComponent& component : components) {
+        joined.insert(joined.end(), record + component.offset,
+                      record + component.offset + component.length);
+    }
+    value_length = joined.size();
+    return joined.data();
+}
+
+// The pass held for a passing read of `value`, handed out as the bridge
+// gave it: true then, with its outcome in the description (or, where a
+// held pass of another value could not find its place again, that
+// failure). False where none is held, or one was dropped and the file
+// placed again for the read to be made.
+bool HandOutHeldPass(MfFile& file, const KSBYTE_T* value, std::size_t length, std::uint64_t& passed,
+                     bool& run_ended) {
+    if (!file.held.made) {
+        return false;
+    }
+    if (length != file.held.value.size() ||
+        std::memcmp(value, file.held.value.data(), length) != 0) {
+        return !DropHeldPass(file, op::kReadNextNoLock);
+    }
+    file.held.made = false;
+    file.view().set_status(file.held.status);
+    file.view().set_currentreclen(file.held.length);
+    passed += file.held.passed;
+    run_ended = file.held.run_ended;
+    return true;
+}
+
+}  // namespace
+
 bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                        std::size_t Count, const void* Current, std::uint32_t CurrentLength,
                        std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,
                        bool& RunEnded) {
     RunEnded = false;
     auto* file = static_cast<MfFile*>(hFile);
-    if (file == nullptr || file->block == nullptr || file->key_only < 2 || !Keyed(*file) ||
-        file->view().openmode() != ks::mf::kOpenModeInput || Current == nullptr ||
-        Length == nullptr || Spans == nullptr || Count == 0 || CurrentLength != RecordSize(*file)) {
+    if (file == nullptr || Current == nullptr || Length == nullptr ||
+        CurrentLength != RecordSize(*file)) {
         return false;
     }
     // Reads give the key's components alone: records whose spans hold the
     // current bytes are those whose key is the current one.
-    const std::vector<ks::mf::KeyComponent>& components =
-        file->KeyDefinitions()[file->key_only - 1].components;
-    if (!SpansOfKey(*file, Spans, Count, components)) {
-        return false;
-    }
+    const std::vector<ks::mf::KeyComponent>* components = PassedKey(*file, Spans, Count);
     const auto* current = static_cast<const KSBYTE_T*>(Current);
-    for (const ks::mf::KeyComponent& component : components) {
-        if (component.offset + component.length > CurrentLength) {
-            return false;
-        }
-    }
-    // The value is the record's own bytes where the key has one component.
-    const KSBYTE_T* value = current + components.front().offset;
-    std::size_t value_length = components.front().length;
-    if (components.size() > 1) {
-        std::vector<KSBYTE_T>& joined = file->passing_value;
-        joined.clear();
-        for (const ks::mf::KeyComponent& component : components) {
-            joined.insert(joined.end(), current + component.offset,
-                          current + component.offset + component.length);
-        }
-        value = joined.data();
-        value_length = joined.size();
+    std::size_t value_length = 0;
+    const KSBYTE_T* value = components != nullptr ? PassedValue(*file, *components, current,
+                                                                CurrentLength, value_length)
+                                                  : nullptr;
+    if (value == nullptr) {
+        return false;
     }
     const std::uint64_t before = Passed;
     // Records read ahead stand before the bridge's place.
-    if (file->ahead_left > 0 ||
-        !ks::mf::ReadNextPassing(file->fcd(), value, value_length, Passed, RunEnded)) {
+    if (!HandOutHeldPass(*file, value, value_length, Passed, RunEnded) &&
+        (file->ahead_left > 0 ||
+         !ks::mf::ReadNextPassing(file->fcd(), value, value_length, Passed, RunEnded))) {
         return false;
     }
     file->read_from = nullptr;
@@ -858,12 +974,81 @@ bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* S
     // The last record passed, as its read gave it: the current key's
     // components.
     if (Passed != before && Previous != nullptr && Previous != Current) {
-        for (const ks::mf::KeyComponent& component : components) {
+        for (const ks::mf::KeyComponent& component : *components) {
             std::memcpy(static_cast<KSBYTE_T*>(Previous) + component.offset,
                         current + component.offset, component.length);
         }
     }
     FinishReadNext(hMsgQueue, *file, Length);
+    return true;
+}
+
+bool MFReadByKeyPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
+                        std::uint32_t* Length, void* Record, const RecordSpan* Spans,
+                        std::size_t Count) {
+    auto* file = static_cast<MfFile*>(hFile);
+    const std::vector<ks::mf::KeyComponent>* components =
+        file != nullptr && Key == file->key_only ? PassedKey(*file, Spans, Count) : nullptr;
+    std::size_t value_length = 0;
+    const KSBYTE_T* value = components != nullptr && Record != nullptr && Length != nullptr
+                                ? PassedValue(*file, *components, static_cast<KSBYTE_T*>(Record),
+                                              RecordSize(*file), value_length)
+                                : nullptr;
+    if (value == nullptr || !BeforeCall(*file, op::kReadKey)) {
+        return false;
+    }
+    HeldPass& held = file->held;
+    held.value.assign(value, value + value_length);
+    held.first.resize(ks::mf::AheadEntrySize(static_cast<std::uint32_t>(RecordSize(*file))));
+    held.passed = 0;
+    file->view().set_keyid(static_cast<std::uint16_t>(Key - 1));
+    {
+        RecordExchange exchange(*file, Record, RecordSize(*file), true);
+        const ks::mf::KeyedPass made =
+            ks::mf::ReadByKeyPassing(file->fcd(), held.value.data(), value_length, held.passed,
+                                     held.first.data(), held.first.size());
+        if (made == ks::mf::KeyedPass::kNotMade) {
+            return false;
+        }
+        ks::mf::AheadEntry first;
+        if (made == ks::mf::KeyedPass::kReadAlone) {
+            RetryWhileLocked(hMsgQueue, *file, op::kReadKey);
+        } else if (ks::mf::TakeAheadEntry(held.first.data(), held.first.size(), first)) {
+            // The pass's outcome is held; the keyed read's is handed out.
+            held.made = true;
+            held.run_ended = made == ks::mf::KeyedPass::kRunEnded;
+            held.status = StatusOf(*file);
+            held.length = file->view().currentreclen();
+            file->view().set_status({first.status[0], first.status[1]});
+            file->view().set_currentreclen(first.length);
+            file->read_from = first.record;
+            file->read_length = first.length;
+        } else {
+            file->view().set_status(FileStatus::Of("30"));  // the bridge wrote it whole
+        }
+    }
+    file->read_from = nullptr;
+    FinishReadByKey(hMsgQueue, *file, Length);
+    return true;
+}
+
+bool MFTakeEndedPass(DBCHANDLE hFile, const RecordSpan* Spans, std::size_t Count,
+                     std::uint64_t& Passed) {
+    auto* file = static_cast<MfFile*>(hFile);
+    const auto same = [](const RecordSpan& a, const RecordSpan& b) {
+        return a.offset == b.offset && a.length == b.length;
+    };
+    // The spans the pass was made for, which SpansOfKey kept.
+    if (file == nullptr || !file->held.made || !file->held.run_ended || Spans == nullptr ||
+        file->passing_key != file->key_only ||
+        !std::equal(Spans, Spans + Count, file->passing_spans.begin(), file->passing_spans.end(),
+                    same)) {
+        return false;
+    }
+    file->held.made = false;
+    file->view().set_status(file->held.status);
+    file->view().set_currentreclen(file->held.length);
+    Passed += file->held.passed;
     return true;
 }
 

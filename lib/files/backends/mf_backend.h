@@ -32,6 +32,23 @@ bool MFReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* S
                        std::size_t Count, const void* Current, std::uint32_t CurrentLength,
                        std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,
                        bool& RunEnded);
+
+// A keyed read without a lock by key `Key` (MFReadRandomS), where `Key` is
+// the key read key-only whose bytes the spans are: the bridge makes in the
+// same call the pass of MFReadNextPassing over the run of the value sought,
+// whose outcome the file holds for the passing read of that value that
+// follows; any other call on the file drops it (a read that goes on from
+// the file's place first makes the keyed read again). True with the keyed
+// read's outcome in the queue; false, with nothing read, where it cannot.
+bool MFReadByKeyPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
+                        std::uint32_t* Length, void* Record, const RecordSpan* Spans,
+                        std::size_t Count);
+
+// ks::files::TakeEndedPass on a Micro Focus file: the pass held since
+// MFReadByKeyPassing, for the spans it was made for, where the bridge
+// passed the run whole up to its last entry.
+bool MFTakeEndedPass(DBCHANDLE hFile, const RecordSpan* Spans, std::size_t Count,
+                     std::uint64_t& Passed);
 }  // namespace mf
 
 }  // namespace ks::files

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/dbc/messages/types.h"
+#include "lib/files/backends/mf_held_pass.h"
 #include "lib/files/keyreads.h"
 #include "lib/mf/fcd.h"
 #include "lib/mf/fcdpool.h"
@@ -72,6 +73,8 @@ struct MfFile {
     std::vector<KSBYTE_T> passing_value;
     std::vector<RecordSpan> passing_spans;
     std::uint32_t passing_key = 0;
+    // The pass made with the last keyed read, for the passing read after it.
+    HeldPass held;
     // Reads of the next record without a lock that the bridge made ahead
     // (lib/mf/readahead.h): `ahead_left` entries from `ahead_at`, handed out
     // one such read at a time; any handler call drops them.

@@ -507,6 +507,21 @@ bool ks::mf::ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Len
     });
 }
 
+ks::mf::KeyedPass ks::mf::ReadByKeyPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length,
+                                           std::uint64_t& Passed, KSBYTE_T* First,
+                                           std::size_t Room) {
+    Process* data = nullptr;
+    FileData* file = Fcd != nullptr ? FindOpenFile(GetFileHandle(Fcd), data) : nullptr;
+    if (file == nullptr || file->remote || Length == 0 || Length > 0xFFFF || First == nullptr ||
+        Room > INT_MAX) {
+        return KeyedPass::kNotMade;
+    }
+    return WithLocalHandle(&file->local, Fcd, [&] {
+        return data->binding.ReadByKeyPassing(Fcd, Value, static_cast<int>(Length), Passed, First,
+                                              static_cast<int>(Room));
+    });
+}
+
 int ks::mf::ReadAhead(MFFCD3* Fcd, KSBYTE_T* Room, std::size_t Capacity) {
     Process* data = nullptr;
     FileData* file = Fcd != nullptr ? FindOpenFile(GetFileHandle(Fcd), data) : nullptr;

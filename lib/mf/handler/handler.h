@@ -69,6 +69,19 @@ bool ReadKeysOnly(MFFCD3* Fcd, int Key);
 bool ReadNextPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length, std::uint64_t& Passed,
                      bool& RunEnded);
 
+// A keyed read without a lock of the open local file `Fcd`, read key-only
+// (ReadKeysOnly) by its key of reference, and where it reads a record the
+// ReadNextPassing of the run of `Value` (`Length` bytes), in one call of
+// the bridge: kPassed, or kRunEnded as ReadNextPassing's `RunEnded`, where
+// both were made (the keyed read's outcome the entry of lib/mf/readahead.h
+// in `First`, of `Room` bytes; the description holds the pass's);
+// kReadAlone where the keyed read alone was, its outcome in the
+// description; kNotMade, with nothing read, for a remote file or a bridge
+// without it.
+enum class KeyedPass { kNotMade, kReadAlone, kPassed, kRunEnded };
+KeyedPass ReadByKeyPassing(MFFCD3* Fcd, const KSBYTE_T* Value, std::size_t Length,
+                           std::uint64_t& Passed, KSBYTE_T* First, std::size_t Room);
+
 // Reads of the next record without a lock of the open local file `Fcd`,
 // made ahead by the bridge as each such read would be, into `Room`
 // (`Capacity` bytes) as the entries of lib/mf/readahead.h, up to the first

@@ -38,6 +38,7 @@ bool HandlerBinding::LoadInterface() {
     locator_ = library_.FindFunction<Locator>("KSLOCATEFILE");
     key_reads_ = library_.FindFunction<KeyReads>("KSKEYREADS");
     passing_reads_ = library_.FindFunction<PassingReads>("KSREADPASSING");
+    keyed_passing_reads_ = library_.FindFunction<KeyedPassingReads>("KSREADKEYPASSING");
     ahead_reads_ = library_.FindFunction<AheadReads>("KSREADAHEAD");
     return true;
 }
@@ -47,6 +48,7 @@ void HandlerBinding::FreeInterface() noexcept {
     locator_ = nullptr;
     key_reads_ = nullptr;
     passing_reads_ = nullptr;
+    keyed_passing_reads_ = nullptr;
     ahead_reads_ = nullptr;
     library_.Unload();
 }
@@ -86,6 +88,22 @@ bool HandlerBinding::ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length,
     const int walked = passing_reads_(fcd, value, length, &passed);
     run_ended = walked == 2;
     return walked != 0;
+}
+
+KeyedPass HandlerBinding::ReadByKeyPassing(MFFCD3* fcd, const KSBYTE_T* value, int length,
+                                           std::uint64_t& passed, KSBYTE_T* first, int room) {
+    if (keyed_passing_reads_ == nullptr) {
+        return KeyedPass::kNotMade;
+    }
+    std::lock_guard lock(handler_mutex_);
+    switch (keyed_passing_reads_(fcd, value, length, &passed, first, room)) {
+        case 0:
+            return KeyedPass::kReadAlone;
+        case 2:
+            return KeyedPass::kRunEnded;
+        default:
+            return KeyedPass::kPassed;
+    }
 }
 
 int HandlerBinding::ReadAhead(MFFCD3* fcd, KSBYTE_T* room, int capacity) {

@@ -7,6 +7,7 @@
 #include "lib/base/platform/process/dynlib.h"
 #include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd3.h"
+#include "lib/mf/handler/handler.h"
 #include "lib/mf/handler/handler_mutex.h"
 
 namespace ks::mf {
@@ -21,6 +22,9 @@ class HandlerBinding {
     // The bridge's entry for reads that pass a key's run of equal values.
     using PassingReads = int (*)(MFFCD3* fcd, const KSBYTE_T* value, int length,
                                  std::uint64_t* passed);
+    // The bridge's entry for a keyed read and the pass of its run in one call.
+    using KeyedPassingReads = int (*)(MFFCD3* fcd, const KSBYTE_T* value, int length,
+                                      std::uint64_t* passed, KSBYTE_T* first, int room);
     // The bridge's entry for reads of the next record made ahead.
     using AheadReads = int (*)(MFFCD3* fcd, KSBYTE_T* room, int capacity);
 
@@ -51,6 +55,15 @@ class HandlerBinding {
     // bridge's entry for it or where the bridge does not read the file so.
     bool ReadPassing(MFFCD3* fcd, const KSBYTE_T* value, int length, std::uint64_t& passed,
                      bool& run_ended);
+    // Has the bridge make a keyed read without a lock of the file of `fcd`
+    // and, where it reads a record, the pass ReadPassing makes of the run of
+    // `value`, under one hold of the handler mutex: kPassed or kRunEnded
+    // where both were made (the keyed read's outcome in `first`, an entry
+    // of lib/mf/readahead.h in `room` bytes; the pass's in `fcd`), kReadAlone
+    // where the keyed read alone was, kNotMade, with nothing read, without
+    // the bridge's entry for it.
+    KeyedPass ReadByKeyPassing(MFFCD3* fcd, const KSBYTE_T* value, int length,
+                               std::uint64_t& passed, KSBYTE_T* first, int room);
     // Has the bridge make reads of the next record without a lock of the
     // file of `fcd` ahead into `room` (`capacity` bytes; lib/mf/readahead.h),
     // under the handler mutex: the entries written; 0, with nothing read,
@@ -64,6 +77,7 @@ class HandlerBinding {
     Locator locator_ = nullptr;
     KeyReads key_reads_ = nullptr;
     PassingReads passing_reads_ = nullptr;
+    KeyedPassingReads keyed_passing_reads_ = nullptr;
     AheadReads ahead_reads_ = nullptr;
     HandlerMutex handler_mutex_;
     std::string problem_;

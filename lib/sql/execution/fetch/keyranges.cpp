@@ -29,10 +29,36 @@ DBCRETURN KeyScan::Fetched(bool reading_on) {
     return code;
 }
 
+bool KeyScan::PassesRun(std::size_t last, ColumnList& columns) {
+    return passed_ != nullptr && last + 1 == candidates_.size() && RunColumns(last, columns);
+}
+
+bool KeyScan::SingleRecord(std::size_t last) const {
+    return last + 1 == candidates_.size() && plan_->unique != 0 && plan_->value_percentage == 100;
+}
+
+DBCRETURN KeyScan::FetchEqual(std::size_t last, DBCLEN length, DBCLEN prefix) {
+    ColumnList columns;
+    if (length != 0 || SingleRecord(last) || !DSPassesWithReadS(table_, plan_->ikey) ||
+        !PassesRun(last, columns)) {
+        return Fetch(DS_FETCH_POSITION, prefix, DS_POS_EQUAL);
+    }
+    ++fetches_;
+    DSFetchKeyPassingS(queue_, table_, plan_->ikey, prefix, columns.numbers.data(),
+                       static_cast<int>(columns.count));
+    return Fetched(false);
+}
+
 DBCRETURN KeyScan::FetchNextOther(std::size_t last, bool& run_ended) {
     run_ended = false;
+    // The pass FetchEqual had the file make with its read.
+    if (passed_ != nullptr && DSTakeEndedPassS(queue_, table_, passed_)) {
+        ++fetches_;
+        run_ended = true;
+        return Fetched(true);
+    }
     ColumnList columns;
-    if (passed_ == nullptr || last + 1 != candidates_.size() || !RunColumns(last, columns)) {
+    if (!PassesRun(last, columns)) {
         return Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST);
     }
     ++fetches_;
@@ -199,7 +225,7 @@ DBCRETURN KeyScan::FirstEqualPosition(std::size_t c, DBCLEN length) {
             return Code();
         }
     }
-    if (!IsRow(Fetch(DS_FETCH_POSITION, prefix, DS_POS_EQUAL))) {
+    if (!IsRow(FetchEqual(last, length, prefix))) {
         return Code();
     }
     if (!VerifyKeyValues(c, last)) {
@@ -219,8 +245,8 @@ bool KeyScan::EmptyNegativeHalf(std::size_t c) {
     for (auto* node = plan_->predicatelist != nullptr ? plan_->predicatelist->first : nullptr;
          node != nullptr && !negative_half; node = node->next) {
         const auto* p = static_cast<const DMACCESSPREDICATE_S*>(node->element);
-        negative_half = p->half < 0 && p->column != nullptr &&
-                        p->column->offset == chosen->column->offset;
+        negative_half =
+            p->half < 0 && p->column != nullptr && p->column->offset == chosen->column->offset;
     }
     if (!negative_half) {
         return false;
@@ -310,8 +336,7 @@ DBCRETURN KeyScan::NextEqualPosition(std::size_t c, DBCLEN length) {
     const DBCLEN prefix = length + RunLength(c, last);
     if (length == 0) {
         // A unique key fully given has no second record.
-        if (last + 1 == candidates_.size() && plan_->unique != 0 &&
-            plan_->value_percentage == 100) {
+        if (SingleRecord(last)) {
             return NoData();
         }
         bool run_ended = false;

@@ -16,8 +16,8 @@
 
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/messages/types.h"
-#include "lib/sql/planner/planner.h"
 #include "lib/sql/machine/machine.h"
+#include "lib/sql/planner/planner.h"
 
 namespace ks::sql::execution {
 
@@ -160,6 +160,16 @@ class KeyScan {
         }
     };
     bool RunColumns(std::size_t last, ColumnList& columns);
+    // Whether the next read of the equal run [0, last] passes the records
+    // of its values (FetchNextOther), with the columns it compares.
+    bool PassesRun(std::size_t last, ColumnList& columns);
+    // Whether the run [0, last] is a unique key fully given: one record.
+    bool SingleRecord(std::size_t last) const;
+    // The equal start of the run ending at `last` over `prefix` bytes of a
+    // key `length` bytes of which are placed already; where the read after
+    // it will pass the run (a first component that FetchNextOther passes),
+    // the file may make that pass with it, in one trip.
+    DBCRETURN FetchEqual(std::size_t last, DBCLEN length, DBCLEN prefix);
     bool KeyChanged(DBCLEN length);
     // The last component of the run that starts at `c`, and the key bytes
     // up to its end.
