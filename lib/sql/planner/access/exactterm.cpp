@@ -5,14 +5,14 @@
 // and so does a comparison whose bound the key tests each record against.
 //
 // Text is taken for equality alone. The key's test finds two texts equal
-// where their bytes are, trailing blanks and NULs left out (an empty one
-// as the predicate's own comparison does), and the predicate then finds
-// them equal in every collation: it pads the shorter with blanks and
-// compares the same bytes. The converse does not hold (the
-// default collation passes over a soft hyphen, say, and the key reads no
-// record that holds one), so the test of an order is never the
-// predicate's, and neither is an equality with NULL, which the key's test
-// finds equal to a field holding NULL.
+// where their bytes are, trailing blanks and NULs left out (by SQL's own
+// comparison where one of them is empty), and SQL's comparison, which pads
+// the shorter with blanks, finds the same bytes equal in every collation.
+// The converse does not hold: the default collation passes over a soft
+// hyphen, say, which the key's bytes hold, so the key reads no such record
+// at all. An order is never the predicate's (bytes against the collation),
+// nor is an equality with NULL, which the key's test finds equal to a field
+// holding NULL.
 #include "lib/dbc/values/value_access.h"
 #include "lib/sql/planner/access/analysis.h"
 
