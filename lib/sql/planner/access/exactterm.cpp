@@ -5,14 +5,14 @@
 // and so does a comparison whose bound the key tests each record against.
 //
 // Text is taken for equality alone. The key's test finds two texts equal
-// where their bytes are, trailing blanks and NULs left out (an empty one
-// as the predicate's own comparison does), and the predicate then finds
-// them equal in every collation: it pads the shorter with blanks and
-// compares the same bytes. The converse does not hold (the
-// default collation passes over a soft hyphen, say, and the key reads no
-// record that holds one), so the test of an order is never the
-// predicate's, and neither is an equality with NULL, which the key's test
-// finds equal to a field holding NULL.
+// where their bytes are, trailing blanks and NULs left out (by SQL's own
+// comparison where one of them is empty), and SQL's comparison, which pads
+// the shorter with blanks, finds the same bytes equal in every collation.
+// The converse does not hold: the default collation passes over a soft
+// hyphen, say, which the key's bytes hold, so the key reads no such record
+// at all. An order is never the predicate's (bytes against the collation),
+// nor is an equality with NULL, which the key's test finds equal to a field
+// holding NULL.
 #include "lib/dbc/values/value_access.h"
 #include "lib/sql/planner/access/analysis.h"
 
@@ -58,6 +58,13 @@ bool TextLiteral(const DMEXPRESSION_S* e) {
            e->data.value->type == DBC_VALUE_CHAR;
 }
 
+// The column named as it is: the bytes of a SUBSTRING of it (or a LIKE
+// prefix) are a field of their own whose blanks are text, where SQL's
+// SUBSTRING of a NULL column is NULL.
+bool NamedColumn(const DMEXPRESSION_S* e) {
+    return e != nullptr && e->type == DM_EXPR_COLUMN;
+}
+
 bool IsRange(int op) {
     return op == DM_OP_LESS || op == DM_OP_LESS_EQUAL || op == DM_OP_GREATER ||
            op == DM_OP_GREATER_EQUAL;
@@ -78,14 +85,16 @@ bool ListOf(const DMPREDICATE_S* node, Literal literal) {
 }
 
 // An equality or an IN list of a field held as text (no date read from it,
-// no indicator byte) with text written in the statement.
+// no indicator byte), named as it is, with text written in the statement.
 bool ExactTextTerm(const DMPREDICATE_S* node) {
     if (node->type == DM_PRED_COMPARISON) {
         const DMCOMPARISON_S& cmp = node->data.comparison;
         return cmp.operator_ == DM_OP_EQUAL && cmp.subquery == nullptr &&
-               (TextLiteral(cmp.left) || TextLiteral(cmp.right));
+               ((NamedColumn(cmp.left) && TextLiteral(cmp.right)) ||
+                (TextLiteral(cmp.left) && NamedColumn(cmp.right)));
     }
-    return ListOf(node, TextLiteral);
+    return node->type == DM_PRED_IN && NamedColumn(node->data.in.expression) &&
+           ListOf(node, TextLiteral);
 }
 
 }  // namespace
