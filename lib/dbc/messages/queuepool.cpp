@@ -2,6 +2,7 @@
 #include "lib/dbc/messages/queuepool.h"
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "lib/dbc/messages/msgqueue.h"
@@ -27,13 +28,15 @@ IdleQueues& Pool() {
 }  // namespace
 
 DBCHANDLE LendQueue() {
-    {
+    try {
         std::lock_guard lock(Pool().mutex);
         if (!Pool().idle.empty()) {
             DBCHANDLE queue = Pool().idle.back();
             Pool().idle.pop_back();
             return queue;
         }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
     return DBCCreateMsgQueueS(nullptr);
 }
@@ -43,8 +46,14 @@ void GiveBackQueue(DBCHANDLE queue) {
         return;
     }
     DBCFreeMsgsS(queue);
-    std::lock_guard lock(Pool().mutex);
-    Pool().idle.push_back(queue);
+    try {
+        std::lock_guard lock(Pool().mutex);
+        Pool().idle.push_back(queue);
+        return;
+    } catch (const std::bad_alloc&) {
+        // No room to keep it: the queue goes now (never at exit).
+    }
+    DBCDestroyMsgQueueS(queue);
 }
 
 }  // namespace ks::dbc

@@ -10,7 +10,8 @@ namespace ks::dbc {
 
 // An empty queue of the pool, or a new one; null when memory runs out.
 DBCHANDLE LendQueue();
-// Empties `queue` and keeps it for the next LendQueue; null is ignored.
+// Empties `queue` and keeps it for the next LendQueue (destroys it when
+// memory runs out); null is ignored.
 void GiveBackQueue(DBCHANDLE queue);
 
 }  // namespace ks::dbc
