@@ -327,7 +327,7 @@ extern "C" KS_EXPORT int KSREADKEYPASSING(unsigned char* fcd, const unsigned cha
                                           int length, std::uint64_t* passed, unsigned char* first,
                                           int room) {
     unsigned char opcode[2] = {ks::mf::op::kReadKey >> 8, ks::mf::op::kReadKey & 0xFF};
-    CallHandler(opcode, fcd);
+    FHREDIR(opcode, fcd);
     const unsigned char* area = ks::mfbridge::RecordArea(fcd);
     const std::uint32_t read = ks::mfbridge::BigEndian(fcd + kCurrentLength, 4);
     if (fcd[kStatus] != '0' || fcd[kStatus + 1] != '0' || area == nullptr || first == nullptr ||

@@ -160,9 +160,10 @@ bool FieldsOf(TABLEDATA& t, const int* columns, int count, PassedFields& fields)
 }
 
 // The record of that value by one keyed read; the buffer keeps the value
-// when there is none. With `passing`, the fields the next read will pass
-// (DSFetchNextPassingS), the file may make that pass in the same trip.
-DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key, const PassedFields* passing) {
+// when there is none. Asked by DSFetchKeyPassingS, the file may make the
+// pass of the fields the next read will pass in the same trip.
+DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key) {
+    const PassedFields* passing = t.passing_ask;
     t.sought.assign(t.record.begin(), t.record.end());
     const auto number = static_cast<std::uint32_t>(key);
     const bool with_pass =
@@ -189,10 +190,9 @@ DBCRETURN ReadByKey(DBCHANDLE queue, TABLEDATA& t, int key, const PassedFields* 
 // the file's first record; there an equal start over the whole key is one
 // keyed read, and over a prefix a start on the first key not below the
 // value, whose record must hold the value.
-DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey,
-                                     const PassedFields* passing) {
+DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey) {
     if (WholeKey(t, key, cbKey)) {
-        return ReadByKey(queue, t, key, passing);
+        return ReadByKey(queue, t, key);
     }
     t.sought.assign(t.record.begin(), t.record.end());
     DBCRETURN rc = FHStartS(queue, t.handle, static_cast<std::uint32_t>(key),
@@ -215,10 +215,9 @@ DBCRETURN FirstEqualByGreaterOrEqual(DBCHANDLE queue, TABLEDATA& t, int key, DBC
     return DBCGetMsgCodeS(queue);
 }
 
-DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int vPos,
-                      const PassedFields* passing = nullptr) {
+DBCRETURN FirstRecord(DBCHANDLE queue, TABLEDATA& t, int key, DBCLEN cbKey, int vPos) {
     if (vPos == DS_POS_EQUAL && t.table->filetype == FH_MICRO_FOCUS) {
-        return FirstEqualByGreaterOrEqual(queue, t, key, cbKey, passing);
+        return FirstEqualByGreaterOrEqual(queue, t, key, cbKey);
     }
     if (vPos == DS_POS_FIRST) {
         ClearRecord(t);
@@ -345,53 +344,6 @@ bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std
     return true;
 }
 
-}  // namespace
-
-namespace {
-
-// DSFetchS; `passing` as ReadByKey takes it.
-DBCRETURN Fetch(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
-                int vPos, PDBCVALUE Rowset, const PassedFields* passing) {
-    if (hTable == nullptr) {
-        return InvalidTableHandle(hMsgQueue);
-    }
-    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
-    t.passing_read.count = 0;
-    if (t.status == DBC_STILL_EXECUTING) {
-        t.status = DBC_SUCCESS;
-    } else {
-        t.prevrec = t.record;
-    }
-    DBCRETURN rc = DBC_SUCCESS;
-    if (fOrientation == DS_FETCH_POSITION) {
-        t.status = DBC_SUCCESS;
-        ResetSysindexes(t);
-        if (iKey == 0) {
-            rc = FirstRecord(hMsgQueue, t, 0, 0, DS_POS_FIRST);
-        } else if (iKey < 0 || iKey > t.table->keys) {
-            DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid key for reading the table ",
-                            KeyText(iKey).c_str());
-            rc = DBCGetMsgCodeS(hMsgQueue);
-        } else if (DSKeyAt(t.table, iKey) == nullptr) {
-            DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
-                            "The required kay or key component is not allocated ",
-                            KeyText(iKey).c_str());
-            rc = DBCGetMsgCodeS(hMsgQueue);
-        } else if (ConvertToFile(hMsgQueue, t, t.record.data())) {
-            rc = FirstRecord(hMsgQueue, t, iKey, cbKey, vPos, passing);
-        } else {
-            rc = DBCGetMsgCodeS(hMsgQueue);
-        }
-    } else if (fOrientation == DS_FETCH_NEXT) {
-        ReadNext(hMsgQueue, t);
-        rc = ks::dbc::MsgCode(hMsgQueue);
-    } else {
-        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
-        rc = DBCGetMsgCodeS(hMsgQueue);
-    }
-    return FinishFetch(hMsgQueue, t, rc, Rowset);
-}
-
 // The pass of `fields` the file made with the keyed read of
 // DSFetchKeyPassingS, where it ended at the run's last entry and the
 // record read is still current: its records counted as read and into
@@ -427,16 +379,58 @@ bool TakeEndedPass(TABLEDATA& t, const PassedFields& fields, std::int64_t& passe
 
 DBCRETURN DSFetchS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int fOrientation, int iKey, DBCLEN cbKey,
                    int vPos, PDBCVALUE Rowset) {
-    return Fetch(hMsgQueue, hTable, fOrientation, iKey, cbKey, vPos, Rowset, nullptr);
+    if (hTable == nullptr) {
+        return InvalidTableHandle(hMsgQueue);
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    t.passing_read.count = 0;
+    if (t.status == DBC_STILL_EXECUTING) {
+        t.status = DBC_SUCCESS;
+    } else {
+        t.prevrec = t.record;
+    }
+    DBCRETURN rc = DBC_SUCCESS;
+    if (fOrientation == DS_FETCH_POSITION) {
+        t.status = DBC_SUCCESS;
+        ResetSysindexes(t);
+        if (iKey == 0) {
+            rc = FirstRecord(hMsgQueue, t, 0, 0, DS_POS_FIRST);
+        } else if (iKey < 0 || iKey > t.table->keys) {
+            DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid key for reading the table ",
+                            KeyText(iKey).c_str());
+            rc = DBCGetMsgCodeS(hMsgQueue);
+        } else if (DSKeyAt(t.table, iKey) == nullptr) {
+            DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR,
+                            "The required kay or key component is not allocated ",
+                            KeyText(iKey).c_str());
+            rc = DBCGetMsgCodeS(hMsgQueue);
+        } else if (ConvertToFile(hMsgQueue, t, t.record.data())) {
+            rc = FirstRecord(hMsgQueue, t, iKey, cbKey, vPos);
+        } else {
+            rc = DBCGetMsgCodeS(hMsgQueue);
+        }
+    } else if (fOrientation == DS_FETCH_NEXT) {
+        ReadNext(hMsgQueue, t);
+        rc = ks::dbc::MsgCode(hMsgQueue);
+    } else {
+        DBCRegisterMsgS(hMsgQueue, "HY000", 1, DBC_ERROR, "Invalid parameter ");
+        rc = DBCGetMsgCodeS(hMsgQueue);
+    }
+    return FinishFetch(hMsgQueue, t, rc, Rowset);
 }
 
 DBCRETURN DSFetchKeyPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey,
                              const int* Columns, int cColumns) {
+    auto* t = static_cast<PTABLEDATA>(hTable);
     PassedFields fields;
-    const bool passing =
-        hTable != nullptr && FieldsOf(*static_cast<PTABLEDATA>(hTable), Columns, cColumns, fields);
-    return Fetch(hMsgQueue, hTable, DS_FETCH_POSITION, iKey, cbKey, DS_POS_EQUAL, nullptr,
-                 passing ? &fields : nullptr);
+    if (t == nullptr || !FieldsOf(*t, Columns, cColumns, fields)) {
+        return DSFetchS(hMsgQueue, hTable, DS_FETCH_POSITION, iKey, cbKey, DS_POS_EQUAL, nullptr);
+    }
+    t->passing_ask = &fields;
+    const DBCRETURN rc =
+        DSFetchS(hMsgQueue, hTable, DS_FETCH_POSITION, iKey, cbKey, DS_POS_EQUAL, nullptr);
+    t->passing_ask = nullptr;
+    return rc;
 }
 
 bool DSPassesWithReadS(DBCHANDLE hTable, int iKey) {

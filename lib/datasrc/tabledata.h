@@ -97,6 +97,9 @@ struct tagTABLEDATA {
     // may hold the pass of the run it found (`sought` keeps their value);
     // none once another fetch begins.
     PassedFields passing_read;
+    // The fields DSFetchKeyPassingS asks its keyed read to pass, during
+    // that call.
+    const PassedFields* passing_ask = nullptr;
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;

@@ -127,7 +127,30 @@ bool GoesOn(std::uint16_t code) {
     }
 }
 
-void Call(MfFile& file, std::uint16_t code);
+// What every handler call does first: the records read ahead are dropped
+// (the call moves the file's place, or reads the next record itself), and
+// the draft settles. False, with the status set, where it cannot.
+bool BeforeCall(MfFile& file, std::uint16_t code) {
+    file.ahead_left = 0;
+    file.read_from = nullptr;
+    if (code != op::kReadNextNoLock) {
+        file.plain_reads = 0;
+        file.ahead_room = 0;
+    }
+    if (!file.Settle()) {
+        file.view().set_status(FileStatus::Nine(ks::mf::kNoMemory));
+        return false;
+    }
+    return true;
+}
+
+// One handler call, whatever the file holds.
+void CallHandler(MfFile& file, std::uint16_t code) {
+    if (BeforeCall(file, code)) {
+        KSBYTE_T opcode[2] = {static_cast<KSBYTE_T>(code >> 8), static_cast<KSBYTE_T>(code & 0xFF)};
+        ks_mfextfh(opcode, file.fcd());
+    }
+}
 
 // A held pass that `code` does not hand out is dropped. Its file stands
 // past the run; a read that goes on from the place finds the keyed read's
@@ -144,7 +167,7 @@ bool DropHeldPass(MfFile& file, std::uint16_t code) {
     if (ks::mf::TakeAheadEntry(file.held.first.data(), file.held.first.size(), first) &&
         first.length <= area.size()) {
         std::memcpy(area.data(), first.record, first.length);
-        Call(file, op::kReadKey);
+        CallHandler(file, op::kReadKey);
         if (StatusIs(file, "00") && file.view().currentreclen() == first.length &&
             std::memcmp(area.data(), first.record, first.length) == 0) {
             return true;
@@ -157,31 +180,10 @@ bool DropHeldPass(MfFile& file, std::uint16_t code) {
     return false;
 }
 
-// What every handler call does first: a held pass is dropped, and so are
-// the records read ahead (the call moves the file's place, or reads the
-// next record itself). False, with the status set, where the call is not
-// to be made.
-bool BeforeCall(MfFile& file, std::uint16_t code) {
-    if (file.held.made && !DropHeldPass(file, code)) {
-        return false;
-    }
-    file.ahead_left = 0;
-    file.read_from = nullptr;
-    if (code != op::kReadNextNoLock) {
-        file.plain_reads = 0;
-        file.ahead_room = 0;
-    }
-    if (!file.Settle()) {
-        file.view().set_status(FileStatus::Nine(ks::mf::kNoMemory));
-        return false;
-    }
-    return true;
-}
-
+// A handler call, after a held pass is dropped.
 void Call(MfFile& file, std::uint16_t code) {
-    if (BeforeCall(file, code)) {
-        KSBYTE_T opcode[2] = {static_cast<KSBYTE_T>(code >> 8), static_cast<KSBYTE_T>(code & 0xFF)};
-        ks_mfextfh(opcode, file.fcd());
+    if (!file.held.made || DropHeldPass(file, code)) {
+        CallHandler(file, code);
     }
 }
 
@@ -994,7 +996,8 @@ bool MFReadByKeyPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
                                 ? PassedValue(*file, *components, static_cast<KSBYTE_T*>(Record),
                                               RecordSize(*file), value_length)
                                 : nullptr;
-    if (value == nullptr || !BeforeCall(*file, op::kReadKey)) {
+    if (value == nullptr || (file->held.made && !DropHeldPass(*file, op::kReadKey)) ||
+        !BeforeCall(*file, op::kReadKey)) {
         return false;
     }
     HeldPass& held = file->held;

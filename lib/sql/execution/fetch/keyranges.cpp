@@ -51,8 +51,11 @@ DBCRETURN KeyScan::FetchEqual(std::size_t last, DBCLEN length, DBCLEN prefix) {
 
 DBCRETURN KeyScan::FetchNextOther(std::size_t last, bool& run_ended) {
     run_ended = false;
+    if (passed_ == nullptr) {
+        return Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST);
+    }
     // The pass FetchEqual had the file make with its read.
-    if (passed_ != nullptr && DSTakeEndedPassS(queue_, table_, passed_)) {
+    if (DSTakeEndedPassS(queue_, table_, passed_)) {
         ++fetches_;
         run_ended = true;
         return Fetched(true);
