@@ -356,13 +356,10 @@ bool TakeEndedPass(TABLEDATA& t, const PassedFields& fields, std::int64_t& passe
     }
     const PassedFields held = t.passing_read;
     t.passing_read.count = 0;
-    const auto same = [](const ks::files::RecordSpan& a, const ks::files::RecordSpan& b) {
-        return a.offset == b.offset && a.length == b.length;
-    };
     std::uint64_t count = 0;
-    if (held.count != fields.count || t.status != DBC_SUCCESS || t.nullrow != 0 ||
-        !std::equal(fields.spans.begin(), fields.spans.begin() + fields.count, held.spans.begin(),
-                    same) ||
+    if (t.status != DBC_SUCCESS || t.nullrow != 0 ||
+        !ks::files::SameSpanList(fields.spans.data(), fields.count, held.spans.data(),
+                                 held.count) ||
         !ks::files::SameSpans(t.record.data(), t.sought.data(), fields.spans.data(),
                               fields.count) ||
         !ks::files::TakeEndedPass(t.handle, fields.spans.data(), fields.count, count)) {

@@ -20,6 +20,20 @@ struct RecordSpan {
     std::uint32_t length = 0;
 };
 
+// Whether two lists of spans are the same spans in the same order.
+inline bool SameSpanList(const RecordSpan* left, std::size_t left_count, const RecordSpan* right,
+                         std::size_t right_count) {
+    if (left_count != right_count) {
+        return false;
+    }
+    for (std::size_t i = 0; i < left_count; ++i) {
+        if (left[i].offset != right[i].offset || left[i].length != right[i].length) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Whether records `left` and `right` hold the same bytes in each of the
 // `count` spans.
 inline bool SameSpans(const KSBYTE_T* left, const KSBYTE_T* right, const RecordSpan* spans,

@@ -859,12 +859,8 @@ bool SpansAreKey(const RecordSpan* spans, std::size_t count,
 // each scan passes by.
 bool SpansOfKey(MfFile& file, const RecordSpan* spans, std::size_t count,
                 const std::vector<ks::mf::KeyComponent>& components) {
-    const auto same = [](const RecordSpan& a, const RecordSpan& b) {
-        return a.offset == b.offset && a.length == b.length;
-    };
     if (file.passing_key == file.key_only &&
-        std::equal(spans, spans + count, file.passing_spans.begin(), file.passing_spans.end(),
-                   same)) {
+        SameSpanList(spans, count, file.passing_spans.data(), file.passing_spans.size())) {
         return true;
     }
     file.passing_key = 0;
@@ -1038,14 +1034,10 @@ bool MFReadByKeyPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, std::uint32_t Key,
 bool MFTakeEndedPass(DBCHANDLE hFile, const RecordSpan* Spans, std::size_t Count,
                      std::uint64_t& Passed) {
     auto* file = static_cast<MfFile*>(hFile);
-    const auto same = [](const RecordSpan& a, const RecordSpan& b) {
-        return a.offset == b.offset && a.length == b.length;
-    };
     // The spans the pass was made for, which SpansOfKey kept.
     if (file == nullptr || !file->held.made || !file->held.run_ended || Spans == nullptr ||
         file->passing_key != file->key_only ||
-        !std::equal(Spans, Spans + Count, file->passing_spans.begin(), file->passing_spans.end(),
-                    same)) {
+        !SameSpanList(Spans, Count, file->passing_spans.data(), file->passing_spans.size())) {
         return false;
     }
     file->held.made = false;
