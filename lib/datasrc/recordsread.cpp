@@ -26,8 +26,12 @@ std::uint64_t ThreadRecordsRead() {
 }
 
 void CountRecordRead(std::uint64_t& table_count) {
-    ++table_count;
-    ++thread_records_read;
+    CountRecordsRead(table_count, 1);
+}
+
+void CountRecordsRead(std::uint64_t& table_count, std::uint64_t count) {
+    table_count += count;
+    thread_records_read += count;
 }
 
 }  // namespace ks::datasrc

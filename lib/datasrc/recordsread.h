@@ -20,5 +20,7 @@ std::uint64_t ThreadRecordsRead();
 
 // Counts one record read through `table` (the table layer's reads only).
 void CountRecordRead(std::uint64_t& table_count);
+// Counts `count` records read through `table` at once (a pass of a run).
+void CountRecordsRead(std::uint64_t& table_count, std::uint64_t count);
 
 }  // namespace ks::datasrc

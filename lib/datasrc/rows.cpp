@@ -334,9 +334,7 @@ bool PassOnInFile(DBCHANDLE queue, TABLEDATA& t, const PassedFields& fields, std
         std::copy(t.prevrec.begin(), t.prevrec.end(), t.record.begin());
         return false;
     }
-    for (std::uint64_t i = 0; i < count; ++i) {
-        ks::datasrc::CountRecordRead(t.records_read);
-    }
+    ks::datasrc::CountRecordsRead(t.records_read, count);
     if (!run_ended) {
         CountRead(t, DBCGetMsgCodeS(queue));
     }
@@ -365,9 +363,7 @@ bool TakeEndedPass(TABLEDATA& t, const PassedFields& fields, std::int64_t& passe
         !ks::files::TakeEndedPass(t.handle, fields.spans.data(), fields.count, count)) {
         return false;
     }
-    for (std::uint64_t i = 0; i < count; ++i) {
-        ks::datasrc::CountRecordRead(t.records_read);
-    }
+    ks::datasrc::CountRecordsRead(t.records_read, count);
     passed += static_cast<std::int64_t>(count);
     return true;
 }
