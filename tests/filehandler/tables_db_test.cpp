@@ -158,6 +158,17 @@ class TablesDbTest : public ks::test::FileHandlerTest,
         }
     };
 
+    // Opens the file for I-O with manual locks: the table the handler
+    // opened for it, null when the OPEN failed.
+    static ks::fh::FHFILE* OpenForLocks(ks::test::TestFcd& fcd) {
+        fcd.raw.lockmode = ks::mf::kLockManual;
+        if (fcd.Call(op::kOpenInputOutput) != "00") {
+            return nullptr;
+        }
+        auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&fcd.raw.handle));
+        return open != nullptr ? open->table : nullptr;
+    }
+
     std::vector<std::string> Log() {
         std::vector<std::string> messages;
         for (const std::string& line : ks::test::ReadFileLines(File("error.log"))) {
@@ -789,11 +800,9 @@ TEST_P(TablesDbTest, ALockingReadWhereNoLockIsKnownIsRefusedWithItsReason) {
     InsertCustomers(table, 2);
     Write("cust.rdf", kCustomerRdf);
     TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
-    file.fcd.raw.lockmode = ks::mf::kLockManual;
-    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
-    auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&file.fcd.raw.handle));
-    ASSERT_NE(open, nullptr);
-    open->table->dbms_kind = ks::fh::DbmsKind::kOther;
+    ks::fh::FHFILE* opened = OpenForLocks(file.fcd);
+    ASSERT_NE(opened, nullptr);
+    opened->dbms_kind = ks::fh::DbmsKind::kOther;
     std::int32_t n = 1;
     std::memcpy(file.fcd.record.data(), &n, sizeof n);
     EXPECT_EQ(file.fcd.Call(op::kReadKeyWithLock), "30");
@@ -823,11 +832,9 @@ TEST_P(TablesDbTest, TwoProgramsNeverBothHoldOneRecordWhereTheDriverLocksNothing
             std::make_unique<TestFile>(Spec(table, "RDF=cust.rdf;ShareConnection=NO;"), 21,
                                        std::vector<Key>{kPrimeN, kNameDuplicates}));
         ks::test::TestFcd& fcd = programs.back()->fcd;
-        fcd.raw.lockmode = ks::mf::kLockManual;
-        ASSERT_EQ(fcd.Call(op::kOpenInputOutput), "00");
-        auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&fcd.raw.handle));
-        ASSERT_NE(open, nullptr);
-        open->table->dbms_kind = ks::fh::DbmsKind::kOther;
+        ks::fh::FHFILE* opened = OpenForLocks(fcd);
+        ASSERT_NE(opened, nullptr);
+        opened->dbms_kind = ks::fh::DbmsKind::kOther;
         std::int32_t n = 1;
         std::memcpy(fcd.record.data(), &n, sizeof n);
         statuses.push_back(fcd.Call(op::kReadKeyWithLock));
@@ -859,11 +866,9 @@ TEST_P(TablesDbTest, ASecondConnectionIsKeptFromALockOnlyWhereTheDriverLocks) {
     InsertCustomers(table, 1);
     Write("cust.rdf", kCustomerRdf);
     TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
-    file.fcd.raw.lockmode = ks::mf::kLockManual;
-    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
-    auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&file.fcd.raw.handle));
-    ASSERT_NE(open, nullptr);
-    ks::fh::FHFILE& opened = *open->table;
+    ks::fh::FHFILE* table_opened = OpenForLocks(file.fcd);
+    ASSERT_NE(table_opened, nullptr);
+    ks::fh::FHFILE& opened = *table_opened;
     if (sqlite()) {
         opened.dbms_kind = ks::fh::DbmsKind::kOther;
     }
