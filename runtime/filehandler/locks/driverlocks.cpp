@@ -3,7 +3,6 @@
 #include <string>
 
 #include "lib/dbc/messages/msgqueue.h"
-
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/connection/odbcstatement.h"

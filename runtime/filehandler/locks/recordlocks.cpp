@@ -192,8 +192,9 @@ TableResult LockRow(DBCHANDLE queue, FHLOCK& lock, KSBYTE_T* record, bool wait) 
         if (trusted != kResultOk) {
             SQLEndTran(SQL_HANDLE_DBC, lock.hdbc, SQL_ROLLBACK);
             if (trusted == kResultNoRow) {
-                DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
-                                "The record lock was not tested: its row came and went; table ",
+                std::string reason = "Record locks on " + file.connection->dbms_name +
+                                     " could not be tested: the record came and went; table ";
+                DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str(),
                                 file.name.table.c_str());
             }
             return kResultFailed;
