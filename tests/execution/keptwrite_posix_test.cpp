@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/base/platform/files/filelock.h"
 #include "tests/execution/execution_fixture.h"
 #include "tests/execution/watchedchild_posix.h"
+#include "tests/execution/writerturn.h"
 
 namespace ks::test {
 namespace {
@@ -40,13 +40,7 @@ class KeptWrite : public EngineTest {
         DSFreeTableS(queue_, table);
     }
     // Whether a writer of KEPT's file holds the file's turn.
-    bool Held() {
-        ks::os::FileLock lock;
-        std::string error;
-        const auto outcome = lock.TryTake(file_ + ".lock", error);
-        EXPECT_NE(outcome, ks::os::FileLock::Outcome::kFailed) << error;
-        return outcome == ks::os::FileLock::Outcome::kBusy;
-    }
+    bool Held() { return WriterTurnHeld(file_); }
     void Commit() { EXPECT_EQ(SQLEndTransactionS(queue_, session_), DBC_SUCCESS) << Dump(); }
 
     std::string file_;

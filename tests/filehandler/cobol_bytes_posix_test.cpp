@@ -1,7 +1,8 @@
 // A field whose column keeps bytes round-trips every byte through WRITE,
 // READ and REWRITE (programs/bytesfield.cbl); the text column beside it
 // refuses LOW-VALUES with 30 and says why in the error log, naming the
-// column, instead of keeping less than was written.
+// column, instead of keeping less than was written. The bytes column's type
+// is one the data source knows: no OPEN logs it as unknown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +28,8 @@ TEST_P(CobolBytesTest, TextColumnRefusesLowValuesWithItsReason) {
     })) << ::testing::PrintToString(log);
     // The bytes column keeps every value.
     EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& line) {
-        return line.find("\"DATA\" does not keep") != std::string::npos;
+        return line.find("\"DATA\" does not keep") != std::string::npos ||
+               line.find("lists no type") != std::string::npos;
     })) << ::testing::PrintToString(log);
 }
 

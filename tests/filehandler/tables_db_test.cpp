@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "runtime/filehandler/fcd/entry.h"
 #include "runtime/filehandler/fcd/fcdfile.h"
 #include "runtime/filehandler/fcd/processenv.h"
+#include "runtime/filehandler/locks/driverlocks.h"
+#include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
 #include "runtime/filehandler/tables/tableopen.h"
 #include "tests/filehandler/fh_fixture.h"
@@ -154,6 +157,17 @@ class TablesDbTest : public ks::test::FileHandlerTest,
             MFPtrToMfDataPtr(block.data(), &fcd.raw.keydefaddress);
         }
     };
+
+    // Opens the file for I-O with manual locks: the table the handler
+    // opened for it, null when the OPEN failed.
+    static ks::fh::FHFILE* OpenForLocks(ks::test::TestFcd& fcd) {
+        fcd.raw.lockmode = ks::mf::kLockManual;
+        if (fcd.Call(op::kOpenInputOutput) != "00") {
+            return nullptr;
+        }
+        auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&fcd.raw.handle));
+        return open != nullptr ? open->table : nullptr;
+    }
 
     std::vector<std::string> Log() {
         std::vector<std::string> messages;
@@ -786,11 +800,9 @@ TEST_P(TablesDbTest, ALockingReadWhereNoLockIsKnownIsRefusedWithItsReason) {
     InsertCustomers(table, 2);
     Write("cust.rdf", kCustomerRdf);
     TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
-    file.fcd.raw.lockmode = ks::mf::kLockManual;
-    ASSERT_EQ(file.fcd.Call(op::kOpenInputOutput), "00");
-    auto* open = static_cast<ks::fh::FCDFILE*>(MfGetDataPointer(&file.fcd.raw.handle));
-    ASSERT_NE(open, nullptr);
-    open->table->dbms_kind = ks::fh::DbmsKind::kOther;
+    ks::fh::FHFILE* opened = OpenForLocks(file.fcd);
+    ASSERT_NE(opened, nullptr);
+    opened->dbms_kind = ks::fh::DbmsKind::kOther;
     std::int32_t n = 1;
     std::memcpy(file.fcd.record.data(), &n, sizeof n);
     EXPECT_EQ(file.fcd.Call(op::kReadKeyWithLock), "30");
@@ -800,6 +812,78 @@ TEST_P(TablesDbTest, ALockingReadWhereNoLockIsKnownIsRefusedWithItsReason) {
                line.find(table) != std::string::npos;
     })) << ::testing::PrintToString(log);
     EXPECT_EQ(file.fcd.Call(op::kReadKeyNoLock), "00");
+    EXPECT_EQ(file.fcd.Call(op::kClose), "00");
+}
+
+TEST_P(TablesDbTest, TwoProgramsNeverBothHoldOneRecordWhereTheDriverLocksNothing) {
+    // A DBMS of no known lock clause whose driver accepts SQL_CONCUR_LOCK
+    // (SQLite's, MariaDB's) or turns it into another (PostgreSQL's): two
+    // programs, each on connections of its own, read the same record WITH
+    // LOCK. Never both "00": a driver whose lock another connection can
+    // take as well is refused with "30" and the reason in the log.
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 2);
+    Write("cust.rdf", kCustomerRdf);
+    SetEnv("SQL_ATTR_AUTOCOMMIT", "SQL_AUTOCOMMIT_OFF");
+    std::vector<std::unique_ptr<TestFile>> programs;
+    std::vector<std::string> statuses;
+    for (int i = 0; i < 2; ++i) {
+        programs.push_back(
+            std::make_unique<TestFile>(Spec(table, "RDF=cust.rdf;ShareConnection=NO;"), 21,
+                                       std::vector<Key>{kPrimeN, kNameDuplicates}));
+        ks::test::TestFcd& fcd = programs.back()->fcd;
+        ks::fh::FHFILE* opened = OpenForLocks(fcd);
+        ASSERT_NE(opened, nullptr);
+        opened->dbms_kind = ks::fh::DbmsKind::kOther;
+        std::int32_t n = 1;
+        std::memcpy(fcd.record.data(), &n, sizeof n);
+        statuses.push_back(fcd.Call(op::kReadKeyWithLock));
+    }
+    EXPECT_FALSE(statuses[0] == "00" && statuses[1] == "00") << ::testing::PrintToString(Log());
+    if (sqlite()) {
+        EXPECT_EQ(statuses, (std::vector<std::string>{"30", "30"}));
+        std::vector<std::string> log = Log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(
+                       "Record locks are not available on SQLite: its driver takes the "
+                       "locking concurrency") != std::string::npos &&
+                   line.find(table) != std::string::npos;
+        })) << ::testing::PrintToString(log);
+    }
+    for (auto& program : programs) {
+        EXPECT_EQ(program->fcd.Call(op::kReadKeyNoLock), "00");
+        EXPECT_EQ(program->fcd.Call(op::kClose), "00");
+    }
+}
+
+TEST_P(TablesDbTest, ASecondConnectionIsKeptFromALockOnlyWhereTheDriverLocks) {
+    // The test a driver's locking concurrency has to pass: with a lock
+    // statement that locks (FOR UPDATE on PostgreSQL and MariaDB) a second
+    // connection waits and gives up; SQLite's driver, taken for a DBMS of no
+    // known lock clause, lets it take the same lock. A missing row tells
+    // nothing.
+    std::string table = CreateCustomers();
+    InsertCustomers(table, 1);
+    Write("cust.rdf", kCustomerRdf);
+    TestFile file(Spec(table, "RDF=cust.rdf;"), 21, {kPrimeN, kNameDuplicates});
+    ks::fh::FHFILE* table_opened = OpenForLocks(file.fcd);
+    ASSERT_NE(table_opened, nullptr);
+    ks::fh::FHFILE& opened = *table_opened;
+    if (sqlite()) {
+        opened.dbms_kind = ks::fh::DbmsKind::kOther;
+    }
+    std::int32_t n = 1;
+    std::memcpy(file.fcd.record.data(), &n, sizeof n);
+    ASSERT_EQ(file.fcd.Call(op::kReadKeyNoLock), "00");
+    auto test = [&](std::int32_t row) {
+        std::memcpy(file.fcd.record.data(), &row, sizeof row);
+        std::vector<ks::fh::FHVALUE> key;
+        EXPECT_TRUE(ks::fh::RowKeyValues(opened, file.fcd.record.data(), key));
+        return ks::fh::TestDriverLocks(opened, key);
+    };
+    EXPECT_EQ(test(1), sqlite() ? ks::fh::DriverLocks::kHoldNothing : ks::fh::DriverLocks::kHold)
+        << ::testing::PrintToString(Log());
+    EXPECT_EQ(test(2), ks::fh::DriverLocks::kNoRow);
     EXPECT_EQ(file.fcd.Call(op::kClose), "00");
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "lib/dbc/strings/attrtoken.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/attrtoken.h"
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/connection/odbcstatement.h"
 #include "runtime/filehandler/messages/errorlog.h"
@@ -21,6 +21,28 @@ constexpr SQLUSMALLINT kCursorPreserve = SQL_CB_PRESERVE;
 
 SQLPOINTER Value(std::intptr_t value) {
     return reinterpret_cast<SQLPOINTER>(value);
+}
+
+// The fixed, varying and long forms of text, national text and bytes: one
+// family each, whose types keep the same values and differ only in length.
+// 0 for any other type.
+int LengthFamily(std::int16_t sql_type) {
+    switch (sql_type) {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+            return 1;
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+            return 2;
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY:
+            return 3;
+        default:
+            return 0;
+    }
 }
 
 void SetTracing(SQLHDBC hdbc, const FHSETTINGS& settings) {
@@ -295,6 +317,14 @@ const FHTYPEINFO* FindTypeInfo(const FHCONNECT& connection, std::string_view typ
     }
     for (const FHTYPEINFO& type : connection.types) {
         if (type.sql_type == sql_type) {
+            return &type;
+        }
+    }
+    // SQLite's driver reports a BLOB column as SQL_BINARY but lists its
+    // bytes types as varbinary and longvarbinary only.
+    const int family = LengthFamily(sql_type);
+    for (const FHTYPEINFO& type : connection.types) {
+        if (family != 0 && LengthFamily(type.sql_type) == family) {
             return &type;
         }
     }

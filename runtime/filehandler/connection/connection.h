@@ -77,7 +77,8 @@ SQLHDBC MakeLockConnection(FHCONNECT& connection);
 bool ExecuteSessionStatement(FHCONNECT& connection, SQLHDBC hdbc, std::string_view text);
 
 // The connection's type-list entry for a type name (compared without regard
-// to letter case), else the first entry of the SQL type; null when neither.
+// to letter case), else the first entry of the SQL type, else, for text and
+// bytes, the first of the type's fixed, varying or long form; null when none.
 const FHTYPEINFO* FindTypeInfo(const FHCONNECT& connection, std::string_view type_name,
                                std::int16_t sql_type);
 

@@ -3,8 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/locks/driverlocks.h"
 #include "runtime/filehandler/locks/locktext.h"
 #include "runtime/filehandler/messages/errorlog.h"
 #include "runtime/filehandler/read/readengine.h"
@@ -113,7 +115,7 @@ FHLOCK* CreateLock(DBCHANDLE queue, FHFILE& file, bool locking) {
     return lock.release();
 }
 
-TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
+TableResult LockRow(DBCHANDLE queue, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     FHFILE& file = *lock.file;
     if (!lock.locking && !HasRowLocks(file)) {
         return kResultOk;  // without row locks another program's lock shows on writing only
@@ -127,6 +129,14 @@ TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     }
     long& session_wait = lock.own_connection ? lock.lock_wait : file.cursor->lock_wait;
     const LockClauses clauses = LockClausesOf(file.dbms_kind);
+    // The driver's word that it locks is tested before it is trusted.
+    TableResult trusted = kResultOk;
+    if (lock.locking && clauses.locking_concurrency) {
+        trusted = CheckDriverLocks(queue, file, key);
+        if (trusted != kResultOk && trusted != kResultNoRow) {
+            return trusted;
+        }
+    }
     SQLRETURN rc = SQL_SUCCESS;
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (lock.locking && clauses.database_write_lock && !file.row_key.empty()) {
@@ -175,6 +185,20 @@ TableResult LockRow(DBCHANDLE, FHLOCK& lock, KSBYTE_T* record, bool wait) {
     }
     if (rc == SQL_NO_DATA) {
         return kResultNoRow;
+    }
+    if (trusted == kResultNoRow) {
+        // The row came after the test looked for it: tested on it now.
+        trusted = CheckDriverLocks(queue, file, key);
+        if (trusted != kResultOk) {
+            SQLEndTran(SQL_HANDLE_DBC, lock.hdbc, SQL_ROLLBACK);
+            if (trusted == kResultNoRow) {
+                std::string reason = "Record locks on " + file.connection->dbms_name +
+                                     " could not be tested: the record came and went; table ";
+                DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str(),
+                                file.name.table.c_str());
+            }
+            return kResultFailed;
+        }
     }
     lock.row.assign(record, record + file.record_length);
     lock.holds = lock.locking;

@@ -1,13 +1,13 @@
 // Record locks: the row selected once more with a statement that takes the
 // DBMS's update lock (FOR UPDATE on PostgreSQL, MySQL/MariaDB, Oracle and
 // Informix, WITH (UPDLOCK) on SQL Server; another DBMS needs a driver that
-// takes SQL_CONCUR_LOCK, else a lock is refused), given up after
-// TLM_LOCK_TIMEOUT seconds unless the program waits, its transaction left
-// open; ending that transaction releases it. A lock shares the lock
-// connection of a shared connection, else it has one of its own. The lock
-// test runs the same statement on a connection of its own in autocommit,
-// so that it holds nothing; records read in key order it tests a block at
-// a time (lockprobe.h). SQLite has no row locks: its lock is the
+// takes SQL_CONCUR_LOCK and whose locks pass driverlocks.h's test, else a
+// lock is refused), given up after TLM_LOCK_TIMEOUT seconds unless the
+// program waits, its transaction left open; ending that transaction
+// releases it. A lock shares the lock connection of a shared connection,
+// else it has one of its own. The lock test runs the same statement on a
+// connection of its own in autocommit, so that it holds nothing; records
+// read in key order it tests a block at a time (lockprobe.h). SQLite has no row locks: its lock is the
 // database's write lock (an UPDATE that leaves the row as it is), which
 // keeps every other writer waiting while it lasts.
 #pragma once

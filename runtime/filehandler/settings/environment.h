@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "lib/dbc/messages/types.h"
@@ -21,6 +23,9 @@ struct FHENV {
     int handler_kind = kHandlerKindNone;
     FHTYPEMAP type_map;
     std::vector<FHCONNECT*> connections;  // connection.h
+    // Per connection string: true when the driver's locking concurrency
+    // keeps a second connection from a locked row (locks/driverlocks.h).
+    std::map<std::string, bool> driver_locks;
 };
 
 }  // namespace ks::fh
