@@ -1,0 +1,182 @@
+// COMMIT and ROLLBACK on a connection the server has ended: the program
+// must hear that its work was not kept, on every database, while failures
+// of statements on a live connection leave COMMIT and ROLLBACK alone.
+// SQLite has no server: its driver reads the database file in process, so
+// there is no session to lose and only the live half applies to it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "lib/odbc/odbcapi.h"
+#include "tests/esql/esql_fixture.h"
+#include "tests/esql/esql_harness.h"
+
+namespace {
+
+using ks::test::EsqlProgram;
+using ks::test::HostItem;
+using ks::test::HostStorage;
+
+// A connection of its own, outside the run time, that ends the program's
+// session the way an administrator would and reads what the program left.
+class SecondConnection {
+  public:
+    explicit SecondConnection(const std::string& connection) {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv_);
+        SQLSetEnvAttr(henv_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, henv_, &hdbc_);
+        connected_ =
+            SQL_SUCCEEDED(SQLDriverConnect(hdbc_, nullptr, ks::odbc::SqlText(connection.c_str()),
+                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+    }
+    ~SecondConnection() {
+        if (connected_) {
+            SQLDisconnect(hdbc_);
+        }
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);
+        SQLFreeHandle(SQL_HANDLE_ENV, henv_);
+    }
+    SecondConnection(const SecondConnection&) = delete;
+    SecondConnection& operator=(const SecondConnection&) = delete;
+
+    bool connected() const { return connected_; }
+
+    // The first column of the first row as text ("" without one); "failed"
+    // when the statement fails.
+    std::string Scalar(const std::string& sql) {
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &statement);
+        std::string value = "failed";
+        if (SQL_SUCCEEDED(SQLExecDirect(statement, ks::odbc::SqlText(sql.c_str()), SQL_NTS))) {
+            value.clear();
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(statement, &columns);
+            char text[64] = {};
+            SQLLEN length = 0;
+            if (columns > 0 && SQL_SUCCEEDED(SQLFetch(statement)) &&
+                SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_CHAR, text, sizeof text, &length))) {
+                value = text;
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, statement);
+        return value;
+    }
+
+    // Ends the session `id` and waits until the server has let it go.
+    void EndSession(const std::string& database, const std::string& id) {
+        if (database == "postgresql") {
+            // Waits for the backend to exit.
+            ASSERT_EQ(Scalar("SELECT pg_terminate_backend(" + id + ", 600000)"), "1");
+            return;
+        }
+        ASSERT_EQ(Scalar("KILL " + id), "");
+        const std::string remaining =
+            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id;
+        while (Scalar(remaining) != "0") {
+            std::this_thread::yield();
+        }
+    }
+
+  private:
+    SQLHENV henv_ = SQL_NULL_HENV;
+    SQLHDBC hdbc_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+};
+
+// The session identifier of the program's current connection.
+const char* SessionQuery(const std::string& database) {
+    return database == "postgresql" ? "SELECT pg_backend_pid() INTO ?"
+                                    : "SELECT CONNECTION_ID() INTO ?";
+}
+
+class EsqlLiveConnectionTest : public ks::test::EsqlTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EsqlLiveConnectionTest, FailedStatementsLeaveCommitAndRollbackSucceeding) {
+    SetSetting("SQL_ATTR_AUTOCOMMIT", 0);
+    std::string connection = ConnectionString(GetParam());
+    if (connection.empty()) {
+        GTEST_SKIP() << GetParam() << " is not available";
+    }
+    EsqlProgram program;
+    program.Exec("CONNECT TO '" + connection + "' AS LIVE");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    for (const char* completion : {"COMMIT", "ROLLBACK"}) {
+        program.Exec("INSERT INTO KS_NO_SUCH_TABLE VALUES (1)");
+        EXPECT_EQ(program.code(), -1) << program.Outcome();
+        program.Exec(completion);
+        EXPECT_EQ(program.code(), 0) << completion << ": " << program.Outcome();
+    }
+    program.Exec("DISCONNECT LIVE");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, EsqlLiveConnectionTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"));
+
+// A server database, autocommit, and the SQLSTATE its driver gives for the
+// ended session.
+struct LostCase {
+    const char* database;
+    std::uint32_t autocommit;
+    const char* state;
+};
+
+class EsqlLostConnectionTest : public ks::test::EsqlTest,
+                               public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
+    const LostCase& param = GetParam();
+    SetSetting("SQL_ATTR_AUTOCOMMIT", param.autocommit);
+    std::string connection = ConnectionString(param.database);
+    if (connection.empty()) {
+        GTEST_SKIP() << param.database << " is not available";
+    }
+    SecondConnection administrator(connection);
+    ASSERT_TRUE(administrator.connected());
+    const std::string table = ks::test::UniqueName("lost");
+    ASSERT_EQ(administrator.Scalar("CREATE TABLE " + table + " (A INTEGER)"), "");
+
+    EsqlProgram program;
+    program.Exec("CONNECT TO '" + connection + "' AS WORK1");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("INSERT INTO " + table + " VALUES (1)");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    HostStorage storage;
+    HostItem session = storage.Text(20);
+    program.Exec(SessionQuery(param.database), {session});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    std::string id(reinterpret_cast<const char*>(session.address), 20);
+    id.erase(id.find_last_not_of(' ') + 1);
+
+    administrator.EndSession(param.database, id);
+    if (param.autocommit == 1) {
+        // The loss is first seen by a statement; its work is not kept.
+        program.Exec("INSERT INTO " + table + " VALUES (2)");
+        EXPECT_EQ(program.code(), -1) << program.Outcome();
+    }
+    for (const char* completion : {"COMMIT", "ROLLBACK", "COMMIT WORK"}) {
+        program.Exec(completion);
+        EXPECT_EQ(program.code(), -1) << completion << ": " << program.Outcome();
+        EXPECT_EQ(program.state(), param.state) << completion << ": " << program.Outcome();
+    }
+    // Autocommit kept the first row; without it the server never got one.
+    EXPECT_EQ(administrator.Scalar("SELECT COUNT(*) FROM " + table),
+              param.autocommit == 1 ? "1" : "0");
+    program.Exec("DISCONNECT WORK1");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(administrator.Scalar("DROP TABLE " + table), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EsqlLostConnectionTest,
+                         ::testing::Values(LostCase{"postgresql", 0, "57P01"},
+                                           LostCase{"postgresql", 1, "57P01"},
+                                           LostCase{"mariadb", 0, "08S01"},
+                                           LostCase{"mariadb", 1, "08S01"}),
+                         [](const ::testing::TestParamInfo<LostCase>& param_info) {
+                             return std::string(param_info.param.database) +
+                                    (param_info.param.autocommit == 1 ? "_autocommit" : "_manual");
+                         });
+
+}  // namespace
