@@ -115,12 +115,13 @@ TEST_P(EsqlLiveConnectionTest, FailedStatementsLeaveCommitAndRollbackSucceeding)
 INSTANTIATE_TEST_SUITE_P(Databases, EsqlLiveConnectionTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"));
 
-// A server database, autocommit, and the SQLSTATE its driver gives for the
-// ended session.
+// A server database, autocommit, the SQLSTATE its driver gives for the
+// ended session and the one it gives to statements after that.
 struct LostCase {
     const char* database;
     std::uint32_t autocommit;
     const char* state;
+    const char* later;
 };
 
 class EsqlLostConnectionTest : public ks::test::EsqlTest,
@@ -161,19 +162,31 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
         EXPECT_EQ(program.code(), -1) << completion << ": " << program.Outcome();
         EXPECT_EQ(program.state(), param.state) << completion << ": " << program.Outcome();
     }
+    // Later statements fail too, with the state the driver gives then.
+    HostItem count = storage.Text(20);
+    const std::string select = "SELECT COUNT(*) INTO ? FROM " + table;
+    program.Exec(select, {count});
+    EXPECT_EQ(program.code(), -1) << program.Outcome();
+    EXPECT_EQ(program.state(), param.later) << program.Outcome();
     // Autocommit kept the first row; without it the server never got one.
     EXPECT_EQ(administrator.Scalar("SELECT COUNT(*) FROM " + table),
               param.autocommit == 1 ? "1" : "0");
+    // The way on: DISCONNECT (which succeeds) and CONNECT again.
     program.Exec("DISCONNECT WORK1");
     EXPECT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("CONNECT TO '" + connection + "' AS WORK1");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec(select, {count});
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("DISCONNECT WORK1");
     EXPECT_EQ(administrator.Scalar("DROP TABLE " + table), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EsqlLostConnectionTest,
-                         ::testing::Values(LostCase{"postgresql", 0, "57P01"},
-                                           LostCase{"postgresql", 1, "57P01"},
-                                           LostCase{"mariadb", 0, "08S01"},
-                                           LostCase{"mariadb", 1, "08S01"}),
+                         ::testing::Values(LostCase{"postgresql", 0, "57P01", "08S01"},
+                                           LostCase{"postgresql", 1, "57P01", "08S01"},
+                                           LostCase{"mariadb", 0, "08S01", "08003"},
+                                           LostCase{"mariadb", 1, "08S01", "08003"}),
                          [](const ::testing::TestParamInfo<LostCase>& param_info) {
                              return std::string(param_info.param.database) +
                                     (param_info.param.autocommit == 1 ? "_autocommit" : "_manual");
