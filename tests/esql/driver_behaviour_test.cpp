@@ -151,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, EsqlFailedStatementTest,
                          ::testing::Values(FailureCase{"sqlite", "", 0, 2},
                                            FailureCase{"mariadb", "", 0, 2},
                                            FailureCase{"postgresql", "", 0, 2},
+                                           FailureCase{"postgresql", ";Protocol=7.4-2", 0, 2},
                                            FailureCase{"postgresql", ";Protocol=7.4-1", 0, 1},
                                            FailureCase{"postgresql", ";Protocol=7.4-0", -1, 0}),
                          [](const ::testing::TestParamInfo<FailureCase>& param_info) {

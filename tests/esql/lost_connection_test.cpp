@@ -153,7 +153,12 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
 
     administrator.EndSession(param.database, id);
     if (param.autocommit == 1) {
-        // The loss is first seen by a statement; its work is not kept.
+        // Every statement before the loss is kept. psqlODBC sends nothing
+        // for this COMMIT and does not know of the loss yet.
+        program.Exec("COMMIT");
+        EXPECT_EQ(program.code(), param.database == std::string("postgresql") ? 0 : -1)
+            << program.Outcome();
+        // The loss is seen by a statement; its work is not kept.
         program.Exec("INSERT INTO " + table + " VALUES (2)");
         EXPECT_EQ(program.code(), -1) << program.Outcome();
     }
