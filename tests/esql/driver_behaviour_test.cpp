@@ -87,7 +87,7 @@ TEST_P(EsqlDriverTest, SetGoesToTheDatabaseOnlyThroughExecuteImmediate) {
     EXPECT_EQ(program.Outcome(), "-1 42000 [KESTRUM][ESQL Runtime] expected before TO");
     if (database() == "sqlite") {
         // SQLite has no SET statement; its settings are PRAGMAs.
-        program.Exec("EXECUTE IMMEDIATE 'PRAGMA case_sensitive_like = 1'");
+        program.Exec("PRAGMA case_sensitive_like = 1");
         EXPECT_EQ(program.code(), 0) << program.Outcome();
         return;
     }
@@ -224,7 +224,7 @@ TEST_P(EsqlDriverTest, CountsAnUnchangedRowAsTheDriverCountsIt) {
     DropTable(program);
 }
 
-// A singleton SELECT that finds its row leaves SQLERRD(3) at 0.
+// A singleton SELECT leaves SQLERRD(3) at 0, with its row or without.
 TEST_P(EsqlDriverTest, LeavesTheRowCountZeroAfterASingletonSelect) {
     EsqlProgram program;
     if (!Connect(program)) {
@@ -233,6 +233,11 @@ TEST_P(EsqlDriverTest, LeavesTheRowCountZeroAfterASingletonSelect) {
     MakeTable(program);
     EXPECT_EQ(NameOf(program, 3), "THREE");
     EXPECT_EQ(program.code(), 0);
+    EXPECT_EQ(program.rows(), 0);
+    HostStorage storage;
+    HostItem name = storage.Text(12);
+    program.Exec("SELECT NAME INTO ? FROM " + table_ + " WHERE ID = 9", {name});
+    EXPECT_EQ(program.code(), 100) << program.Outcome();
     EXPECT_EQ(program.rows(), 0);
     DropTable(program);
 }

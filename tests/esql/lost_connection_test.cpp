@@ -161,6 +161,9 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
         // The loss is seen by a statement; its work is not kept.
         program.Exec("INSERT INTO " + table + " VALUES (2)");
         EXPECT_EQ(program.code(), -1) << program.Outcome();
+        if (param.database == std::string("postgresql")) {
+            EXPECT_EQ(program.state(), "57P01") << program.Outcome();
+        }
     }
     for (const char* completion : {"COMMIT", "ROLLBACK", "COMMIT WORK"}) {
         program.Exec(completion);
