@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "lib/odbc/odbcapi.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
+#include "tests/repostore/odbc_session.h"
 
 namespace {
 
@@ -18,71 +18,25 @@ using ks::test::EsqlProgram;
 using ks::test::HostItem;
 using ks::test::HostStorage;
 
-// A connection of its own, outside the run time, that ends the program's
-// session the way an administrator would and reads what the program left.
-class SecondConnection {
-  public:
-    explicit SecondConnection(const std::string& connection) {
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &henv_);
-        SQLSetEnvAttr(henv_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, henv_, &hdbc_);
-        connected_ =
-            SQL_SUCCEEDED(SQLDriverConnect(hdbc_, nullptr, ks::odbc::SqlText(connection.c_str()),
-                                           SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
-    }
-    ~SecondConnection() {
-        if (connected_) {
-            SQLDisconnect(hdbc_);
-        }
-        SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);
-        SQLFreeHandle(SQL_HANDLE_ENV, henv_);
-    }
-    SecondConnection(const SecondConnection&) = delete;
-    SecondConnection& operator=(const SecondConnection&) = delete;
+using ks::test::repostore::OdbcSession;
+using ks::test::repostore::RowsText;
 
-    bool connected() const { return connected_; }
-
-    // The first column of the first row as text ("" without one); "failed"
-    // when the statement fails.
-    std::string Scalar(const std::string& sql) {
-        SQLHSTMT statement = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &statement);
-        std::string value = "failed";
-        if (SQL_SUCCEEDED(SQLExecDirect(statement, ks::odbc::SqlText(sql.c_str()), SQL_NTS))) {
-            value.clear();
-            SQLSMALLINT columns = 0;
-            SQLNumResultCols(statement, &columns);
-            char text[64] = {};
-            SQLLEN length = 0;
-            if (columns > 0 && SQL_SUCCEEDED(SQLFetch(statement)) &&
-                SQL_SUCCEEDED(SQLGetData(statement, 1, SQL_C_CHAR, text, sizeof text, &length))) {
-                value = text;
-            }
-        }
-        SQLFreeHandle(SQL_HANDLE_STMT, statement);
-        return value;
+// Ends the session `id` from a connection of its own, as an administrator
+// would, and waits until the server has let it go.
+void EndSession(OdbcSession& administrator, const std::string& database, const std::string& id) {
+    if (database == "postgresql") {
+        // Waits for the backend to exit.
+        ASSERT_EQ(RowsText(administrator.Run("SELECT pg_terminate_backend(" + id + ", 600000)")),
+                  "1");
+        return;
     }
-
-    // Ends the session `id` and waits until the server has let it go.
-    void EndSession(const std::string& database, const std::string& id) {
-        if (database == "postgresql") {
-            // Waits for the backend to exit.
-            ASSERT_EQ(Scalar("SELECT pg_terminate_backend(" + id + ", 600000)"), "1");
-            return;
-        }
-        ASSERT_EQ(Scalar("KILL " + id), "");
-        const std::string remaining =
-            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id;
-        while (Scalar(remaining) != "0") {
-            std::this_thread::yield();
-        }
+    ASSERT_EQ(RowsText(administrator.Run("KILL " + id)), "");
+    const std::string remaining =
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + id;
+    while (RowsText(administrator.Run(remaining)) != "0") {
+        std::this_thread::yield();
     }
-
-  private:
-    SQLHENV henv_ = SQL_NULL_HENV;
-    SQLHDBC hdbc_ = SQL_NULL_HDBC;
-    bool connected_ = false;
-};
+}
 
 // The session identifier of the program's current connection.
 const char* SessionQuery(const std::string& database) {
@@ -134,10 +88,10 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
     if (connection.empty()) {
         GTEST_SKIP() << param.database << " is not available";
     }
-    SecondConnection administrator(connection);
-    ASSERT_TRUE(administrator.connected());
+    OdbcSession administrator(connection);
+    ASSERT_TRUE(administrator.connected()) << administrator.error();
     const std::string table = ks::test::UniqueName("lost");
-    ASSERT_EQ(administrator.Scalar("CREATE TABLE " + table + " (A INTEGER)"), "");
+    ASSERT_EQ(RowsText(administrator.Run("CREATE TABLE " + table + " (A INTEGER)")), "");
 
     EsqlProgram program;
     program.Exec("CONNECT TO '" + connection + "' AS WORK1");
@@ -151,7 +105,7 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
     std::string id(reinterpret_cast<const char*>(session.address), 20);
     id.erase(id.find_last_not_of(' ') + 1);
 
-    administrator.EndSession(param.database, id);
+    EndSession(administrator, param.database, id);
     if (param.autocommit == 1) {
         // Every statement before the loss is kept. psqlODBC sends nothing
         // for this COMMIT and does not know of the loss yet.
@@ -177,7 +131,7 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
     EXPECT_EQ(program.code(), -1) << program.Outcome();
     EXPECT_EQ(program.state(), param.later) << program.Outcome();
     // Autocommit kept the first row; without it the server never got one.
-    EXPECT_EQ(administrator.Scalar("SELECT COUNT(*) FROM " + table),
+    EXPECT_EQ(RowsText(administrator.Run("SELECT COUNT(*) FROM " + table)),
               param.autocommit == 1 ? "1" : "0");
     // The way on: DISCONNECT (which succeeds) and CONNECT again.
     program.Exec("DISCONNECT WORK1");
@@ -187,7 +141,7 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
     program.Exec(select, {count});
     EXPECT_EQ(program.code(), 0) << program.Outcome();
     program.Exec("DISCONNECT WORK1");
-    EXPECT_EQ(administrator.Scalar("DROP TABLE " + table), "");
+    EXPECT_EQ(RowsText(administrator.Run("DROP TABLE " + table)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EsqlLostConnectionTest,
