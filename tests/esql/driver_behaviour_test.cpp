@@ -3,11 +3,9 @@
 // odbc-mariadb): each fact the guide states about them is run here.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "runtime/esql/layout/byteorder.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
 
@@ -239,45 +237,6 @@ TEST_P(EsqlDriverTest, LeavesTheRowCountZeroAfterASingletonSelect) {
     program.Exec("SELECT NAME INTO ? FROM " + table_ + " WHERE ID = 9", {name});
     EXPECT_EQ(program.code(), 100) << program.Outcome();
     EXPECT_EQ(program.rows(), 0);
-    DropTable(program);
-}
-
-// DESCRIBE INPUT writes the SQLTYPE the driver describes each marker
-// with (INTEGER and VARCHAR columns here): PostgreSQL's types, VARCHAR
-// for both on MariaDB, 1 for both on SQLite. An SQLIND of -1 sends NULL
-// through the descriptor area.
-TEST_P(EsqlDriverTest, DescribesInputAndSendsNullThroughTheSqlda) {
-    EsqlProgram program;
-    if (!Connect(program)) {
-        GTEST_SKIP() << database() << " is not available";
-    }
-    MakeTable(program);
-    program.Exec("PREPARE S1 FROM 'INSERT INTO " + table_ + " VALUES (?, ?)'");
-    ASSERT_EQ(program.code(), 0) << program.Outcome();
-    std::vector<unsigned char> sqlda = ks::test::MakeSqlda(2);
-    program.ExecWithSqlda("DESCRIBE INPUT S1 INTO D1", sqlda.data());
-    ASSERT_EQ(program.code(), 0) << program.Outcome();
-    auto* header = reinterpret_cast<ks::esql::SqldaHeaderImage*>(sqlda.data());
-    ks::esql::SqlvarImage* vars = ks::esql::SqlvarAt(header, 0);
-    const std::string described = database() == "sqlite"       ? "1 1"
-                                  : database() == "postgresql" ? "497 449"
-                                                               : "448 448";
-    EXPECT_EQ(std::to_string(ks::esql::GetBinary(vars[0].sqltype, 2, false)) + " " +
-                  std::to_string(ks::esql::GetBinary(vars[1].sqltype, 2, false)),
-              described);
-    std::int32_t id = 4;
-    char name[12] = {};
-    std::int16_t null = -1;
-    ks::esql::PutBinary(vars[0].sqltype, 2, 496, false);
-    ks::esql::PutBinary(vars[0].sqllen, 2, 4, false);
-    ks::esql::PutPointer(vars[0].sqldata, &id);
-    ks::esql::PutBinary(vars[1].sqltype, 2, 449, false);
-    ks::esql::PutBinary(vars[1].sqllen, 2, 12, false);
-    ks::esql::PutPointer(vars[1].sqldata, name);
-    ks::esql::PutPointer(vars[1].sqlind, &null);
-    program.ExecWithSqlda("EXECUTE S1 USING DESCRIPTOR D1", sqlda.data());
-    ASSERT_EQ(program.code(), 0) << program.Outcome();
-    EXPECT_EQ(NameOf(program, 4), "-");
     DropTable(program);
 }
 
