@@ -47,11 +47,24 @@
            CALL "KSSQLBEGINSTMT" USING SQLCA KSSQL-BLOCK.
 
        EXEC-SQL.
+           PERFORM RUN-SQL
+           PERFORM SHOW-CODE.
+
+       RUN-SQL.
            MOVE WS-SQL TO KSSQL-STMT
            MOVE FUNCTION LENGTH(FUNCTION TRIM(WS-SQL TRAILING))
              TO KSSQL-STMT-LEN
-           CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK
-           PERFORM SHOW-CODE.
+           CALL "KSSQLEXECDIRECT" USING SQLCA KSSQL-BLOCK.
+
+      * The DROP TABLE IF EXISTS in WS-SQL, shown only when it fails:
+      * SQLite, PostgreSQL and MariaDB all take IF EXISTS, so a table
+      * that is not there is no failure.
+       DROP-TABLE.
+           PERFORM BEGIN-STMT
+           PERFORM RUN-SQL
+           IF SQLCODE < 0
+               PERFORM SHOW-CODE
+           END-IF.
 
       * SQLCODE, SQLSTATE and SQLERRD(3), the row count; for a failure
       * the message too.

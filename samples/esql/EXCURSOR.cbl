@@ -18,6 +18,10 @@
        PROCEDURE DIVISION.
        MAIN-PARA.
            PERFORM CONNECT-DB
+      *    EXEC SQL DROP TABLE IF EXISTS EX_CURSOR END-EXEC: an earlier
+      *    run's table goes, so the program runs again alike.
+           MOVE "DROP TABLE IF EXISTS EX_CURSOR" TO WS-SQL
+           PERFORM DROP-TABLE
            PERFORM BEGIN-STMT
            MOVE SPACES TO WS-SQL
            STRING "CREATE TABLE EX_CURSOR (ID INTEGER NOT NULL, NAME "

@@ -17,6 +17,10 @@
        PROCEDURE DIVISION.
        MAIN-PARA.
            PERFORM CONNECT-DB
+      *    EXEC SQL DROP TABLE IF EXISTS EX_TXN END-EXEC: an earlier
+      *    run's table goes, so the program runs again alike.
+           MOVE "DROP TABLE IF EXISTS EX_TXN" TO WS-SQL
+           PERFORM DROP-TABLE
            PERFORM BEGIN-STMT
            MOVE "CREATE TABLE EX_TXN (ID INTEGER NOT NULL)" TO WS-SQL
            PERFORM EXEC-SQL

@@ -2,9 +2,10 @@
 // EXEC SQL translator from programs/*.sqb, and the worked examples of
 // docs/embedded-sql.md (samples/esql), calling the run time's entries
 // with the shipped copybooks, compiled with cobc -std=mf against the
-// built esqlrun32 and run on each database: their output must be exactly
-// the expected file beside them, and the table a program leaves must hold
-// exactly its rows, as python3-pyodbc reads them.
+// built esqlrun32 and run on each database (each example twice in a row):
+// their output must be exactly the expected file beside them, and the
+// table a program leaves must hold exactly its rows, as python3-pyodbc
+// reads them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/base/platform/process/environment.h"
 #include "lib/base/registry/registry.h"
-#include "lib/base/platform/files/tempfile.h"
 #include "runtime/esql/process/settings.h"
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
@@ -93,8 +94,7 @@ struct ProgramRun {
     const char* variant = "";
 };
 
-class EsqlCobolTest : public ks::test::EsqlTest,
-                      public ::testing::WithParamInterface<ProgramRun> {
+class EsqlCobolTest : public ks::test::EsqlTest, public ::testing::WithParamInterface<ProgramRun> {
   protected:
     static bool IsExample(std::string_view name) { return kExampleTables.contains(name); }
     static std::string SourceDirectory(std::string_view name) {
@@ -148,9 +148,6 @@ TEST_P(EsqlCobolTest, PrintsItsExpectedOutput) {
                               : program == "CUSTESQL"         ? program
                                                               : ks::test::UniqueName("cobol");
     const std::string directory = File("");
-    if (example != kExampleTables.end()) {
-        ks::test::PyodbcRows(connection, "DROP TABLE " + table, directory);  // an earlier run's
-    }
     // The run time's settings: a hive of the test's own, empty but for
     // what the variant sets.
     const ks::os::ScopedEnv hive("KESTRUM_REGISTRY_MACHINE", File(run_name + ".reg"));
@@ -160,12 +157,18 @@ TEST_P(EsqlCobolTest, PrintsItsExpectedOutput) {
                                    ks::reg::Value::Dword("SQL_ATTR_AUTOCOMMIT", 0))
                         .ok());
     }
-    std::string run = kSanitizerOptions + "ESQL_CONNECT='" + connection + "' ESQL_TABLE='" +
-                      table + "' ESQL_DECIMAL='" + decimal + "' '" + executable + "' > '" +
-                      output + "' 2>&1";
-    EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(output);
-    EXPECT_EQ(ks::test::ReadFileLines(output),
-              ks::test::ReadFileLines(SourceDirectory(program) + "/" + run_name + ".expected"));
+    std::string run = kSanitizerOptions + "ESQL_CONNECT='" + connection + "' ESQL_TABLE='" + table +
+                      "' ESQL_DECIMAL='" + decimal + "' '" + executable + "' > '" + output +
+                      "' 2>&1";
+    // An example drops the table an earlier run left: run twice in a row,
+    // it prints the same both times.
+    const int runs = example != kExampleTables.end() ? 2 : 1;
+    for (int pass = 1; pass <= runs; ++pass) {
+        EXPECT_EQ(std::system(run.c_str()), 0) << ks::test::ReadFileBytes(output);
+        EXPECT_EQ(ks::test::ReadFileLines(output),
+                  ks::test::ReadFileLines(SourceDirectory(program) + "/" + run_name + ".expected"))
+            << "run " << pass;
+    }
     for (const TableCheck& check : kTableChecks) {
         if (check.program == run_name && check.not_on != database) {
             std::string query = check.query;

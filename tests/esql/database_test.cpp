@@ -625,6 +625,13 @@ TEST_P(EsqlDatabaseTest, ExecutesWithTheInputEntriesOfTheSqlda) {
     EXPECT_EQ(ks::esql::GetBinary(header->sqld, 2, false), 2);
     ks::esql::SqlvarImage* vars = ks::esql::SqlvarAt(header, 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(vars[1].sqlname), 2), "? ");
+    // What each driver says of the markers: PostgreSQL the columns' types
+    // (nullable), MariaDB VARCHAR for both, SQLite a type outside the
+    // SQLDA's codes (0, nullable: 1).
+    const std::string database = GetParam();
+    EXPECT_EQ(std::to_string(ks::esql::GetBinary(vars[0].sqltype, 2, false)) + " " +
+                  std::to_string(ks::esql::GetBinary(vars[1].sqltype, 2, false)),
+              database == "sqlite" ? "1 1" : database == "postgresql" ? "497 449" : "448 448");
     // The program's own fields: a PIC S9(9) COMP-5 and a PIC X(8).
     std::int32_t a = 42;
     char b[8] = {'F', 'O', 'R', 'T', 'Y', ' ', ' ', ' '};
@@ -642,6 +649,16 @@ TEST_P(EsqlDatabaseTest, ExecutesWithTheInputEntriesOfTheSqlda) {
     program.Exec("SELECT B INTO ? FROM " + table_ + " WHERE A = 42", {got});
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     EXPECT_EQ(TextOf(got), "FORTY   ");
+    // An SQLIND holding -1 sends NULL.
+    a = 43;
+    std::int16_t null = -1;
+    ks::esql::PutPointer(vars[1].sqlind, &null);
+    program.ExecWithSqlda("EXECUTE S1 USING DESCRIPTOR D1", sqlda.data());
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    got.indicator = storage.Indicator();
+    program.Exec("SELECT B INTO ? FROM " + table_ + " WHERE A = 43", {got});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(*got.indicator, -1);
     program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
 }
 

@@ -36,6 +36,8 @@ class HostStorage {
     // (decimal text, the scale implied by `scale`).
     HostItem Number(int sql_type, int precision, int scale, int length, int format,
                     std::string_view value = "0");
+    // PIC S9(9) COMP-5: INTEGER, machine order.
+    HostItem Integer(std::string_view value = "0") { return Number(4, 9, 0, 4, 6, value); }
     std::int16_t* Indicator(std::int16_t value = 0);
 
   private:

@@ -4,6 +4,7 @@
 #include "runtime/esql/execute/executors.h"
 #include "runtime/esql/layout/byteorder.h"
 #include "runtime/esql/layout/sqlca.h"
+#include "runtime/esql/process/report.h"
 
 namespace ks::esql {
 
@@ -45,8 +46,8 @@ void SetConnectionAttributes(SQLHDBC connection, const EsqlSettings& settings) {
 char QuoteOf(SQLHDBC connection) {
     char quote[2] = {};
     SQLSMALLINT length = 0;
-    if (SQL_SUCCEEDED(SQLGetInfo(connection, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote,
-                                 &length)) &&
+    if (SQL_SUCCEEDED(
+            SQLGetInfo(connection, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)) &&
         quote[0] != '\0') {
         return quote[0];
     }
@@ -85,8 +86,8 @@ void ExecuteConnect(Run& run, const Classification& statement) {
         return;
     }
     SetConnectionAttributes(connection->connection, environment.settings);
-    rc = SQLDriverConnect(connection->connection, nullptr, odbc::SqlText(target->c_str()),
-                          SQL_NTS, nullptr, 0, nullptr,
+    rc = SQLDriverConnect(connection->connection, nullptr, odbc::SqlText(target->c_str()), SQL_NTS,
+                          nullptr, 0, nullptr,
                           static_cast<SQLUSMALLINT>(environment.settings.driver_completion));
     if (rc == SQL_NO_DATA) {
         SQLFreeHandle(SQL_HANDLE_DBC, connection->connection);
@@ -105,8 +106,8 @@ void ExecuteConnect(Run& run, const Classification& statement) {
         SQLSetConnectAttr(connection->connection, SQL_ATTR_TRANSLATE_LIB,
                           odbc::SqlText(environment.settings.translate_lib.c_str()), SQL_NTS);
         SQLSetConnectAttr(connection->connection, SQL_ATTR_TRANSLATE_OPTION,
-                          reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(
-                              environment.settings.translate_option)),
+                          reinterpret_cast<SQLPOINTER>(
+                              static_cast<std::uintptr_t>(environment.settings.translate_option)),
                           0);
     }
     connection->quote = QuoteOf(connection->connection);
@@ -144,7 +145,11 @@ void EndTransaction(Run& run, SQLSMALLINT completion) {
         return;
     }
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, connection->connection, completion);
-    run.Report(rc, SQL_HANDLE_DBC, connection->connection);
+    if (run.Report(rc, SQL_HANDLE_DBC, connection->connection) && connection->lost) {
+        // Nothing reached the server: the work is neither kept nor undone
+        // by this call.
+        FillFromEarlier(run.sqlca(), run.flags(), run.environment().settings, *connection->lost);
+    }
 }
 
 }  // namespace ks::esql

@@ -23,8 +23,7 @@ void SetAttribute(SQLHSTMT statement, SQLINTEGER attribute, std::uint32_t value)
 }  // namespace
 
 bool SameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::toupper(static_cast<unsigned char>(x)) ==
                       std::toupper(static_cast<unsigned char>(y));
            });
@@ -53,6 +52,31 @@ void Run::Fill(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) {
         return;
     }
     FillFromOdbc(sqlca_, flags_, environment_.settings, rc, handle_type, handle);
+    if (rc < 0) {
+        NoteLostConnection(handle_type, handle);
+    }
+}
+
+void Run::NoteLostConnection(SQLSMALLINT handle_type, SQLHANDLE handle) {
+    // Statements run on the current connection; a connection handle counts
+    // only when it is the current one's (not one that is still connecting).
+    Connection* connection = environment_.current;
+    if (connection == nullptr || connection->lost || handle_type == SQL_HANDLE_ENV ||
+        (handle_type == SQL_HANDLE_DBC && handle != connection->connection)) {
+        return;
+    }
+    // Read before asking: any call on the connection handle clears its records.
+    std::optional<odbc::Diagnostic> failure =
+        odbc::ReadDiagnostic(handle_type, handle, 1, kMessageCapacity);
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(connection->connection, SQL_ATTR_CONNECTION_DEAD, &dead, 0,
+                                         nullptr)) ||
+        dead != SQL_CD_TRUE) {
+        return;
+    }
+    connection->lost =
+        failure ? std::move(*failure)
+                : odbc::Diagnostic{"08S01", 0, "[KESTRUM][ESQL Runtime]Communication link failure"};
 }
 
 bool Run::Report(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) {

@@ -55,6 +55,10 @@ class Run {
     std::string TextIn(const unsigned char* bytes, std::size_t length) const;
 
   private:
+    // Keeps the failure on the current connection when the driver now finds
+    // the connection dead.
+    void NoteLostConnection(SQLSMALLINT handle_type, SQLHANDLE handle);
+
     SqlcaImage& sqlca_;
     BlockImage& block_;
     unsigned flags_;

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "lib/odbc/diagnostics.h"
 #include "runtime/esql/classify/classification.h"
 #include "runtime/esql/hostvars/hostvar.h"
 #include "runtime/esql/layout/areas.h"
@@ -54,6 +56,11 @@ struct Connection {
     char quote = '"';
     std::vector<std::unique_ptr<Cursor>> cursors;
     std::vector<std::unique_ptr<PreparedStatement>> prepared;
+    // The failure with which the driver first found the connection dead.
+    // A driver may end a transaction on a dead connection with success when
+    // it has nothing to send (psqlODBC does): COMMIT and ROLLBACK answer
+    // with this failure instead.
+    std::optional<odbc::Diagnostic> lost;
     ~Connection();
 
     Cursor* FindCursor(const std::string& cursor_name) const;

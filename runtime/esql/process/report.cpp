@@ -13,7 +13,6 @@ namespace ks::esql {
 
 namespace {
 
-constexpr std::size_t kMessageCapacity = 512;
 constexpr const char* kLogFlag = "ESQL";
 constexpr const char* kBoxCaption = "KESTRUM Tallowmere - Error";
 
@@ -31,8 +30,8 @@ bool ShowsMessages(const EsqlSettings& settings, bool failed) {
 
 }  // namespace
 
-void FillFromOdbc(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& settings,
-                  SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle) {
+void FillFromOdbc(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& settings, SQLRETURN rc,
+                  SQLSMALLINT handle_type, SQLHANDLE handle) {
     std::optional<odbc::Diagnostic> first =
         odbc::ReadDiagnostic(handle_type, handle, 1, kMessageCapacity);
     if (!first) {
@@ -50,13 +49,23 @@ void FillFromOdbc(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& setting
     }
     std::string text = text::MaskSecrets(first->text);
     WriteSqlca(sqlca, flags,
-               SqlcaOutcome{rc, first->state, text, rc == SQL_SUCCESS_WITH_INFO, rc == SQL_SUCCESS_WITH_INFO && first->state == "01004"});
+               SqlcaOutcome{rc, first->state, text, rc == SQL_SUCCESS_WITH_INFO,
+                            rc == SQL_SUCCESS_WITH_INFO && first->state == "01004"});
     if (ShowsMessages(settings, rc < 0)) {
         odbc::ForEachDiagnostic(handle_type, handle, kMessageCapacity,
                                 [](const odbc::Diagnostic& record) {
                                     Show(text::MaskSecrets(record.text), record.state);
                                     return true;
                                 });
+    }
+}
+
+void FillFromEarlier(SqlcaImage& sqlca, unsigned flags, const EsqlSettings& settings,
+                     const odbc::Diagnostic& failure) {
+    std::string text = text::MaskSecrets(failure.text);
+    WriteSqlca(sqlca, flags, SqlcaOutcome{-1, failure.state, text});
+    if (ShowsMessages(settings, true)) {
+        Show(text, failure.state);
     }
 }
 

@@ -1,0 +1,314 @@
+// What a program written from docs/embedded-sql.md meets on the three
+// drivers as the tests configure them (libsqliteodbc, psqlODBC,
+// odbc-mariadb): each fact the guide states about them is run here.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/esql/esql_fixture.h"
+#include "tests/esql/esql_harness.h"
+
+namespace {
+
+using ks::test::EsqlProgram;
+using ks::test::HostItem;
+using ks::test::HostStorage;
+
+std::string Trimmed(const HostItem& item) {
+    std::string text(reinterpret_cast<const char*>(item.address), static_cast<size_t>(item.length));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+class EsqlDriverTest : public ks::test::EsqlTest,
+                       public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string database() const { return GetParam(); }
+    // Connects as MAIN with the connection string and `options` after it;
+    // false (with the test skipped or failed) when the database cannot be had.
+    bool Connect(EsqlProgram& program, const std::string& options = {}) {
+        std::string connection = ConnectionString(database());
+        if (connection.empty()) {
+            return false;
+        }
+        program.Exec("CONNECT TO '" + connection + options + "' AS MAIN");
+        EXPECT_EQ(program.code(), 0) << program.Outcome();
+        return program.code() == 0;
+    }
+    // A table (ID INTEGER, NAME VARCHAR(12)) with the rows (1, 'ONE'),
+    // (2, NULL) and (3, 'THREE').
+    void MakeTable(EsqlProgram& program) {
+        program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ +
+                     " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(12))'");
+        ASSERT_EQ(program.code(), 0) << program.Outcome();
+        for (const char* row : {"1, 'ONE'", "2, NULL", "3, 'THREE'"}) {
+            program.Exec("INSERT INTO " + table_ + " VALUES (" + row + ")");
+            ASSERT_EQ(program.code(), 0) << program.Outcome();
+        }
+    }
+    // The NAME of row `id`, "-" for NULL.
+    std::string NameOf(EsqlProgram& program, int id) {
+        HostStorage storage;
+        HostItem name = storage.Text(12);
+        name.indicator = storage.Indicator();
+        program.Exec("SELECT NAME INTO ? FROM " + table_ + " WHERE ID = " + std::to_string(id),
+                     {name});
+        EXPECT_EQ(program.code(), 0) << program.Outcome();
+        return *name.indicator < 0 ? "-" : Trimmed(name);
+    }
+    int Count(EsqlProgram& program) {
+        HostStorage storage;
+        HostItem count = storage.Text(12);
+        program.Exec("SELECT COUNT(*) INTO ? FROM " + table_, {count});
+        EXPECT_EQ(program.code(), 0) << program.Outcome();
+        return std::stoi(Trimmed(count));
+    }
+    void DropTable(EsqlProgram& program) {
+        program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
+        EXPECT_GE(program.code(), 0) << program.Outcome();  // PostgreSQL, static: 01S02
+        program.Exec("COMMIT");
+    }
+    std::string table_ = ks::test::UniqueName("drv");
+};
+
+// Every statement that begins with SET is refused by the run time itself;
+// EXECUTE IMMEDIATE hands a SET to the driver as written.
+TEST_P(EsqlDriverTest, SetGoesToTheDatabaseOnlyThroughExecuteImmediate) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    program.Exec("SET CONNECTION MAIN");
+    EXPECT_EQ(program.Outcome(), "-1 42000 [KESTRUM][ESQL Runtime] expected before MAIN");
+    program.Exec("SET search_path TO public");
+    EXPECT_EQ(program.Outcome(), "-1 42000 [KESTRUM][ESQL Runtime] expected before TO");
+    if (database() == "sqlite") {
+        // SQLite has no SET statement; its settings are PRAGMAs.
+        program.Exec("PRAGMA case_sensitive_like = 1");
+        EXPECT_EQ(program.code(), 0) << program.Outcome();
+        return;
+    }
+    const std::string set = database() == "postgresql" ? "SET search_path TO public"
+                                                       : "SET SESSION sql_mode = ''ANSI_QUOTES''";
+    program.Exec("EXECUTE IMMEDIATE '" + set + "'");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+}
+
+// With autocommit off, a statement that fails undoes itself alone on every
+// driver (psqlODBC rolls back to a savepoint it set before the statement):
+// the transaction goes on and COMMIT keeps the rows before and after it.
+// psqlODBC's Protocol=7.4-1 rolls the whole transaction back instead, and
+// 7.4-0 leaves PostgreSQL's own rule: nothing more until ROLLBACK.
+struct FailureCase {
+    const char* database;
+    const char* options;
+    int after;  // SQLCODE of the INSERT after the failure
+    int kept;   // rows COMMIT keeps
+};
+
+class EsqlFailedStatementTest : public ks::test::EsqlTest,
+                                public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(EsqlFailedStatementTest, LeavesTheTransactionAsTheDriverSays) {
+    const FailureCase& param = GetParam();
+    SetSetting("SQL_ATTR_AUTOCOMMIT", 0);
+    std::string connection = ConnectionString(param.database);
+    if (connection.empty()) {
+        GTEST_SKIP() << param.database << " is not available";
+    }
+    EsqlProgram program;
+    program.Exec("CONNECT TO '" + connection + param.options + "' AS MAIN");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    const std::string table = ks::test::UniqueName("txn");
+    program.Exec("CREATE TABLE " + table + " (ID INTEGER NOT NULL PRIMARY KEY)");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("COMMIT");
+    program.Exec("INSERT INTO " + table + " VALUES (1)");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("INSERT INTO " + table + " VALUES (1)");  // the key again
+    EXPECT_EQ(program.code(), -1) << program.Outcome();
+    program.Exec("INSERT INTO " + table + " VALUES (2)");
+    EXPECT_EQ(program.code(), param.after) << program.Outcome();
+    if (param.after < 0) {
+        EXPECT_EQ(program.state(), "25P02") << program.Outcome();
+    }
+    program.Exec("COMMIT");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    HostStorage storage;
+    HostItem count = storage.Text(12);
+    program.Exec("SELECT COUNT(*) INTO ? FROM " + table, {count});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(Trimmed(count), std::to_string(param.kept));
+    program.Exec("DROP TABLE " + table);
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("COMMIT");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, EsqlFailedStatementTest,
+                         ::testing::Values(FailureCase{"sqlite", "", 0, 2},
+                                           FailureCase{"mariadb", "", 0, 2},
+                                           FailureCase{"postgresql", "", 0, 2},
+                                           FailureCase{"postgresql", ";Protocol=7.4-2", 0, 2},
+                                           FailureCase{"postgresql", ";Protocol=7.4-1", 0, 1},
+                                           FailureCase{"postgresql", ";Protocol=7.4-0", -1, 0}),
+                         [](const ::testing::TestParamInfo<FailureCase>& param_info) {
+                             std::string name = param_info.param.database;
+                             if (*param_info.param.options) {
+                                 name += std::string("_rollback") + param_info.param.options[14];
+                             }
+                             return name;
+                         });
+
+// WHERE CURRENT OF reaches none of the drivers as a positioned update;
+// an UPDATE by the row's key does what it means on all three.
+TEST_P(EsqlDriverTest, UpdatesTheFetchedRowByItsKeyNotWhereCurrentOf) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    MakeTable(program);
+    HostStorage storage;
+    HostItem id = storage.Integer();
+    HostItem name = storage.Text(12);
+    name.indicator = storage.Indicator();
+    program.Exec("SELECT ID, NAME FROM " + table_ + " WHERE ID = 2", {}, "C1");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Fetch("C1", {id, name});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("UPDATE " + table_ + " SET NAME = 'TWO' WHERE CURRENT OF C1");
+    if (database() == "sqlite") {
+        EXPECT_EQ(program.code(), -1) << program.Outcome();
+        EXPECT_NE(program.message().find("syntax error"), std::string::npos) << program.Outcome();
+    } else if (database() == "postgresql") {
+        EXPECT_EQ(program.code(), -1) << program.Outcome();
+        EXPECT_NE(program.message().find("cursor \"c1\" does not exist"), std::string::npos)
+            << program.Outcome();
+    } else {
+        // The driver looks the row up by all its values: NAME = NULL finds none.
+        EXPECT_EQ(program.code(), 100) << program.Outcome();
+    }
+    program.Exec("CLOSE C1");
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(NameOf(program, 2), "-");
+
+    program.Exec("UPDATE " + table_ + " SET NAME = 'TWO' WHERE ID = ?", {id});
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(program.rows(), 1);
+    EXPECT_EQ(NameOf(program, 2), "TWO");
+    DropTable(program);
+}
+
+// An UPDATE that finds its row and leaves it as it was: MariaDB counts
+// changed rows, so SQLCODE 100 and SQLERRD(3) 0, unless the connection
+// string has OPTION=2 (found rows).
+TEST_P(EsqlDriverTest, CountsAnUnchangedRowAsTheDriverCountsIt) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    MakeTable(program);
+    const std::string same = "UPDATE " + table_ + " SET NAME = 'ONE' WHERE ID = 1";
+    program.Exec(same);
+    if (database() == "mariadb") {
+        EXPECT_EQ(program.Outcome(), "100 02000 ");
+        EXPECT_EQ(program.rows(), 0);
+        program.Exec("DISCONNECT");
+        ASSERT_TRUE(Connect(program, ";OPTION=2"));
+        program.Exec(same);
+    }
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(program.rows(), 1);
+    DropTable(program);
+}
+
+// A singleton SELECT leaves SQLERRD(3) at 0, with its row or without.
+TEST_P(EsqlDriverTest, LeavesTheRowCountZeroAfterASingletonSelect) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    MakeTable(program);
+    EXPECT_EQ(NameOf(program, 3), "THREE");
+    EXPECT_EQ(program.code(), 0);
+    EXPECT_EQ(program.rows(), 0);
+    HostStorage storage;
+    HostItem name = storage.Text(12);
+    program.Exec("SELECT NAME INTO ? FROM " + table_ + " WHERE ID = 9", {name});
+    EXPECT_EQ(program.code(), 100) << program.Outcome();
+    EXPECT_EQ(program.rows(), 0);
+    DropTable(program);
+}
+
+// A scrolling FETCH takes TLM_FETCH_SCROLL and a scrollable cursor type
+// (SQL_ATTR_CURSOR_TYPE 3, static); with the default forward-only type
+// the driver refuses any orientation but next.
+TEST_P(EsqlDriverTest, ScrollsOnlyWithAStaticCursor) {
+    SetSetting("TLM_FETCH_SCROLL", 1);
+    for (const bool static_cursor : {false, true}) {
+        SetSetting("SQL_ATTR_CURSOR_TYPE", static_cursor ? 3 : 0);
+        KSSQLEXITPROC();  // the settings are read again
+        EsqlProgram program;
+        if (!Connect(program)) {
+            GTEST_SKIP() << database() << " is not available";
+        }
+        if (!static_cursor) {
+            MakeTable(program);
+        }
+        HostStorage storage;
+        HostItem offset = storage.Integer("3");
+        HostItem id = storage.Integer();
+        program.Exec("SELECT ID FROM " + table_ + " ORDER BY ID", {}, "C2");
+        ASSERT_EQ(program.code(), 0) << program.Outcome();
+        program.Fetch("C2", {offset, id}, 5);
+        if (static_cursor) {
+            EXPECT_EQ(program.code(), 0) << program.Outcome();
+            EXPECT_EQ(*reinterpret_cast<std::int32_t*>(id.address), 3);
+        } else {
+            EXPECT_EQ(program.code(), -1) << program.Outcome();
+            // SQLite's driver says so with a state of its own.
+            EXPECT_EQ(program.state(), database() == "sqlite" ? "01000" : "HY106")
+                << program.Outcome();
+        }
+        program.Exec("CLOSE C2");
+        if (static_cursor) {
+            DropTable(program);
+        }
+    }
+}
+
+// A CONNECT that fails: with TLM_DRIVER_COMPLETION 3 (the default)
+// MariaDB's driver reports only that it could not show its dialog; with
+// 0 (no prompt) it reports the reason. The others give their reason
+// either way.
+TEST_P(EsqlDriverTest, ReportsAFailedConnectByTheDriverCompletion) {
+    std::string connection = ConnectionString(database());
+    if (connection.empty()) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    const std::string wrong = database() == "sqlite" ? connection + "/no/such/dir/x.db"
+                                                     : connection + "x";  // the password
+    const std::string reason = database() == "sqlite"       ? "HY000 [SQLite]connect failed"
+                               : database() == "postgresql" ? "08001"
+                                                            : "28000";
+    for (const std::uint32_t completion : {3, 0}) {
+        SetSetting("TLM_DRIVER_COMPLETION", completion);
+        KSSQLEXITPROC();  // the settings are read again
+        EsqlProgram program;
+        program.Exec("CONNECT TO '" + wrong + "' AS BAD");
+        EXPECT_EQ(program.code(), -1) << program.Outcome();
+        const std::string outcome = program.Outcome().substr(3);  // after "-1 "
+        if (database() == "mariadb" && completion == 3) {
+            EXPECT_EQ(program.state(), "IM008");
+            EXPECT_TRUE(outcome.ends_with("]Dialog failed")) << outcome;
+        } else {
+            EXPECT_EQ(outcome.substr(0, reason.size()), reason) << completion;
+        }
+        EXPECT_EQ(program.hdbc(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, EsqlDriverTest,
+                         ::testing::Values("sqlite", "postgresql", "mariadb"));
+
+}  // namespace
