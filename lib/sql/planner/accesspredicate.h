@@ -46,6 +46,11 @@ struct DMACCESSPREDICATE_S {
     // the table's own, the value as it is), else null: a row whose column
     // equals the value passes it.
     const DMPREDICATE_S* source;
+    // Equal values of a field held as text: the key, ordered by its bytes,
+    // is read for every form of the value the comparison finds equal to it
+    // (NULs before the padding, bytes that weigh nothing, ligatures), and
+    // tested as the comparison tests it.
+    bool textforms;
     union {
         DBCLEN code;  // type 1 and 3: the block that pushes the value (or the plan)
         KSLIST list;  // type 2: DBCLEN* code positions, one block per listed value

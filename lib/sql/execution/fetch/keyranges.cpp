@@ -77,7 +77,12 @@ bool KeyScan::KeyChanged(DBCLEN length) {
 // Equal components run together, and so do gaps; a relation computed at
 // run time stands alone.
 std::size_t KeyScan::RunEnd(std::size_t c) const {
+    // A text read for its forms stands alone.
+    constexpr int kForms = -2;
     auto kind = [this](std::size_t i) {
+        if (ReadsForms(i)) {
+            return kForms;
+        }
         const DMACCESSPREDICATE_S* p = Chosen(i);
         const int relation = StoredRelation(i);
         return relation == DM_REL_GENERIC && p->type != DM_PREDICATE_GAP ? -1 : relation;
@@ -187,18 +192,23 @@ DBCRETURN KeyScan::NoData() {
 DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
     return Position(c, length,
                     {&KeyScan::FirstEqualPosition, &KeyScan::FirstGreaterPosition,
-                     &KeyScan::FirstGreaterEqualPosition, &KeyScan::FirstSequentialPosition});
+                     &KeyScan::FirstGreaterEqualPosition, &KeyScan::FirstSequentialPosition,
+                     &KeyScan::FirstFormsPosition});
 }
 
 DBCRETURN KeyScan::NextPosition(std::size_t c, DBCLEN length) {
     return Position(c, length,
                     {&KeyScan::NextEqualPosition, &KeyScan::NextGreaterPosition,
-                     &KeyScan::NextGreaterEqualPosition, &KeyScan::NextSequentialPosition});
+                     &KeyScan::NextGreaterEqualPosition, &KeyScan::NextSequentialPosition,
+                     &KeyScan::NextFormsPosition});
 }
 
 DBCRETURN KeyScan::Position(std::size_t c, DBCLEN length, const Variants& variants) {
     if (c >= candidates_.size()) {
         return Code();
+    }
+    if (ReadsForms(c)) {
+        return (this->*variants.forms)(c, length);
     }
     const int relation = GetCandidatesRelation(c);
     switch (KindOf(relation)) {
@@ -432,7 +442,11 @@ DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, b
             if (!IsRow(SkipGroup(prefix, moved))) {
                 return Code();
             }
-            if (!VerifyKeyValues(c, last)) {
+            if (ReadsForms(c)) {
+                if (!SettleForms(c, prefix - Length(c))) {
+                    return Code();
+                }
+            } else if (!VerifyKeyValues(c, last)) {
                 return NoData();
             }
         }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
@@ -92,7 +93,7 @@ class KeyScan {
     // The First or the Next variants, by the relation of component `c`.
     using Variant = DBCRETURN (KeyScan::*)(std::size_t, DBCLEN);
     struct Variants {
-        Variant equal, greater, greater_equal, sequential;
+        Variant equal, greater, greater_equal, sequential, forms;
     };
     DBCRETURN Position(std::size_t c, DBCLEN length, const Variants& variants);
     // The variants by the relation of the component `c` starts with: equal
@@ -175,6 +176,21 @@ class KeyScan {
     // up to its end.
     std::size_t RunEnd(std::size_t c) const;
     DBCLEN RunLength(std::size_t c, std::size_t last) const;
+
+    // --- the forms of a text (keyforms.cpp) ---
+    // Whether component `c` is an equal text read for all its forms: as a
+    // range, from the least form, each field that is none left for the
+    // next form above it.
+    bool ReadsForms(std::size_t c) const;
+    DBCRETURN FirstFormsPosition(std::size_t c, DBCLEN length);
+    DBCRETURN NextFormsPosition(std::size_t c, DBCLEN length);
+    // With a record read: it, or the first record after it within the
+    // enclosing `length` bytes, whose component `c` holds a form its tests
+    // take; false, the queue holding 100 or the error, where none is left.
+    bool SettleForms(std::size_t c, DBCLEN length);
+    // Writes `bound` as the bytes of component `c` and starts the file on
+    // them; whether that read a record within the enclosing bytes.
+    bool StartOnBound(std::size_t c, DBCLEN length, const std::string& bound);
 
     // --- values (keyvalues.cpp) ---
     DMACCESSPREDICATE_S* Chosen(std::size_t c) const;

@@ -365,7 +365,10 @@ bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p, ReadColumn* read) 
         }
         column.column = p->column->sequence;
     }
-    const int c = CompareValues(column.value, *current);
+    // A text read for its forms is tested as the comparison tests it.
+    const int c = p->textforms && relation == DM_REL_EQ
+                      ? DBCCompareS(queue_, &column.value, current)
+                      : CompareValues(column.value, *current);
     return c != kIncomparable ? Holds(relation, c) : relation == kNotEqual;
 }
 

@@ -81,6 +81,7 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     }
     if (column->kind == kColumn && !generic && p->relation == DM_REL_EQ) {
         p->source = node;
+        p->textforms = HeldAsText(*column->column);
     }
     *list = One({p});
     return *list != nullptr ? kSearchList : kUnrestricted;
