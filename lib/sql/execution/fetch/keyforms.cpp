@@ -22,7 +22,16 @@ namespace ks::sql::execution {
 
 namespace {
 
+// A NULL compares equal to a NULL field, which a field of padding alone
+// reads as: the forms of the empty text.
+bool HasForms(const DBCVALUE& value) {
+    return value.type == DBC_VALUE_CHAR || value.type == DBC_VALUE_NULL;
+}
+
 std::string_view TextOf(const DBCVALUE& value) {
+    if (value.type != DBC_VALUE_CHAR) {
+        return {};
+    }
     const DBCLEN length = value.data.string.length == DBC_NTS
                               ? static_cast<DBCLEN>(std::char_traits<char>::length(
                                     value.data.string.data))
@@ -65,7 +74,7 @@ bool KeyScan::SettleForms(std::size_t c, DBCLEN length) {
         }
         return false;
     }
-    const bool by_forms = value->type == DBC_VALUE_CHAR && !DSConvertsRecordsS(table_);
+    const bool by_forms = HasForms(*value) && !DSConvertsRecordsS(table_);
     const auto width = static_cast<std::size_t>(Length(c));
     std::optional<ks::dbc::TextForms> forms;
     std::string key;
@@ -105,17 +114,14 @@ bool KeyScan::SettleForms(std::size_t c, DBCLEN length) {
     }
 }
 
-// Nothing equals NULL; a text no field of the width holds has no form.
+// A text no field of the width holds has no form.
 DBCRETURN KeyScan::FirstFormsPosition(std::size_t c, DBCLEN length) {
     DMACCESSPREDICATE_S* p = Chosen(c);
     const DBCVALUE* value = GetPredicateKeyValue(p);
     if (value == nullptr || Code() < 0) {
         return Code();
     }
-    if (value->type == DBC_VALUE_NULL) {
-        return NoData();
-    }
-    if (value->type == DBC_VALUE_CHAR && !DSConvertsRecordsS(table_)) {
+    if (HasForms(*value) && !DSConvertsRecordsS(table_)) {
         std::string bound;
         if (!ks::dbc::TextForms(TextOf(*value), static_cast<std::size_t>(Length(c)))
                  .Lowest(bound)) {
