@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -70,6 +71,30 @@ TEST_P(Forms, AFieldIsAFormWhereTheComparisonFindsItsTextEqual) {
             EXPECT_EQ(forms.Holds(field),
                       DBCStrCmpS(field.data(), 3, text.data(),
                                  static_cast<DBCLEN>(text.size())) == 0);
+        }
+    }
+}
+
+// Each form begins with one region, and no region with another.
+TEST_P(Forms, EachFormBeginsWithOneRegion) {
+    const std::vector<std::string> fields = Fields(3);
+    for (const std::string& text : kTexts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const std::vector<std::string> regions = TextForms(text, 3).Regions();
+        EXPECT_TRUE(std::is_sorted(regions.begin(), regions.end(), Unsigned()));
+        for (std::size_t i = 1; i < regions.size(); ++i) {
+            EXPECT_NE(regions[i].rfind(regions[i - 1], 0), 0u) << testing::PrintToString(regions);
+        }
+        const TextForms forms(text, 3);
+        for (const std::string& field : fields) {
+            if (!forms.Holds(field)) {
+                continue;
+            }
+            const auto begins = std::count_if(regions.begin(), regions.end(),
+                                              [&](const std::string& r) {
+                                                  return field.rfind(r, 0) == 0;
+                                              });
+            EXPECT_EQ(begins, 1) << testing::PrintToString(field);
         }
     }
 }

@@ -12,6 +12,21 @@ bool IsPadding(unsigned char b) {
     return b == ' ' || b == '\0';
 }
 
+// The bytes that give two sort units, made once.
+const std::vector<unsigned char>& Ligatures() {
+    static const std::vector<unsigned char> ligatures = [] {
+        std::vector<unsigned char> found;
+        for (int b = 0; b < 256; ++b) {
+            ks::text::SortUnit units[2];
+            if (ks::text::SortUnitsOf(static_cast<unsigned char>(b), units) == 2) {
+                found.push_back(static_cast<unsigned char>(b));
+            }
+        }
+        return found;
+    }();
+    return ligatures;
+}
+
 }  // namespace
 
 // The comparison leaves out the trailing blanks and NULs of both sides;
@@ -22,6 +37,7 @@ TextForms::TextForms(std::string_view text, std::size_t width) : width_(width) {
                               DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size()))));
     by_units_ = ks::text::CurrentCollation() == ks::text::Collation::kStringSort &&
                 text.find('\0') == std::string_view::npos;
+    text_ = text;
     if (by_units_) {
         for (char c : text) {
             ks::text::SortUnit units[2];
@@ -39,8 +55,19 @@ TextForms::TextForms(std::string_view text, std::size_t width) : width_(width) {
             }
         }
     } else {
-        bytes_ = text;
-        count_ = bytes_.size();
+        count_ = text_.size();
+    }
+    // Every other byte is refused in every state.
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        bool may = IsPadding(byte) || text_.find(static_cast<char>(byte)) != std::string::npos;
+        ks::text::SortUnit units[2];
+        const int n = by_units_ ? ks::text::SortUnitsOf(byte, units) : 1;
+        may = may || (by_units_ && (n == 0 || std::find(units_.begin(), units_.end(), units[0]) !=
+                                                  units_.end()));
+        if (may) {
+            candidates_.push_back(byte);
+        }
     }
 }
 
@@ -56,8 +83,8 @@ int TextForms::Step(int state, unsigned char b) const {
         return Padding();
     }
     if (!by_units_) {
-        return state < Final() && b == static_cast<unsigned char>(bytes_[state]) ? state + 1
-                                                                                 : kRejected;
+        return state < Final() && b == static_cast<unsigned char>(text_[state]) ? state + 1
+                                                                                : kRejected;
     }
     if (b == '\0') {
         return kRejected;
@@ -80,10 +107,10 @@ int TextForms::Step(int state, unsigned char b) const {
 }
 
 bool TextForms::LigatureOf(std::size_t m) const {
-    for (int b = 0; b < 256; ++b) {
+    for (unsigned char b : Ligatures()) {
         ks::text::SortUnit units[2];
-        if (ks::text::SortUnitsOf(static_cast<unsigned char>(b), units) == 2 &&
-            units[0] == units_[m] && units[1] == units_[m + 1]) {
+        ks::text::SortUnitsOf(b, units);
+        if (units[0] == units_[m] && units[1] == units_[m + 1]) {
             return true;
         }
     }
@@ -99,8 +126,11 @@ bool TextForms::Feasible(int state, std::size_t left) const {
 }
 
 int TextForms::LeastByte(int state, int after, std::size_t left) const {
-    for (int b = after + 1; b < 256; ++b) {
-        const int next = Step(state, static_cast<unsigned char>(b));
+    for (unsigned char b : candidates_) {
+        if (b <= after) {
+            continue;
+        }
+        const int next = Step(state, b);
         if (next != kRejected && Feasible(next, left)) {
             return b;
         }
@@ -166,6 +196,34 @@ bool TextForms::Holds(std::string_view field) const {
         }
     }
     return state == Final() || state == Padding();
+}
+
+std::vector<std::string> TextForms::Regions() const {
+    std::string main = text_;
+    main.resize(width_, ' ');
+    std::vector<std::string> regions;
+    int state = 0;
+    std::size_t at = 0;
+    for (; at < width_ && state != kRejected; ++at) {
+        for (unsigned char b : candidates_) {
+            const int next = Step(state, b);
+            if (b != static_cast<unsigned char>(main[at]) && next != kRejected &&
+                Feasible(next, width_ - at - 1)) {
+                regions.push_back(main.substr(0, at) + static_cast<char>(b));
+            }
+        }
+        state = Step(state, static_cast<unsigned char>(main[at]));
+    }
+    if (state == Final() || state == Padding()) {
+        regions.push_back(main);
+    }
+    std::sort(regions.begin(), regions.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            });
+    });
+    return regions;
 }
 
 }  // namespace ks::dbc

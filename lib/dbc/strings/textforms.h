@@ -34,6 +34,12 @@ class TextForms {
     bool Next(std::string_view field, std::string& bound) const;
     // Whether `field` (of the width) is a form.
     bool Holds(std::string_view field) const;
+    // The first bytes of the forms, one string for each part of them a
+    // start on equal first bytes finds, in the key's order: the text padded
+    // with blanks where that is a form, and for each of its bytes the bytes
+    // the other forms hold there after the same ones before it. Each form
+    // begins with exactly one of them.
+    std::vector<std::string> Regions() const;
 
   private:
     static constexpr int kRejected = -1;
@@ -57,7 +63,8 @@ class TextForms {
     bool by_units_;  // the string sort over a text without NULs; else bytes
     std::vector<ks::text::SortUnit> units_;
     std::vector<std::size_t> need_;  // the fewest bytes matching units_ from each on
-    std::string bytes_;
+    std::string text_;  // without its trailing blanks and NULs
+    std::vector<unsigned char> candidates_;  // the bytes some state takes, ascending
     std::size_t count_;  // units or bytes to match
 };
 

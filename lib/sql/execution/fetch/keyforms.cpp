@@ -1,21 +1,23 @@
 // An equal text on a key ordered by its bytes: the comparison finds texts
 // equal whose bytes differ (NULs before the padding, bytes that weigh
 // nothing, ligatures), which the key holds apart with other fields between
-// them. The component is read as a range of its forms: from the least, each
-// record whose field is none (or that another test of the component fails)
-// left for the next form above its field, so that only the forms the key
-// holds and the fields that end them are read. Where the file's bytes are
-// not the buffer's (a code table), or the value is no text, the records of
-// the enclosing bytes are read one after the other.
+// them. The component is read region by region of its forms
+// (TextForms::Regions), each started on its first bytes with an equal
+// start, which reads nothing where the key holds none: the text padded
+// with blanks first in its place among them, read as an equal value is.
+// Within a region, a record whose field is no form is left for the next
+// form above it. Where the file's bytes are not the buffer's (a code
+// table), or the value is no text, the records of the enclosing bytes are
+// read one after the other.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/strings/textforms.h"
 #include "lib/sql/execution/fetch/keyscan.h"
-#include "lib/sql/execution/fetch/lentqueue.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
 
 namespace ks::sql::execution {
@@ -29,16 +31,14 @@ bool HasForms(const DBCVALUE& value) {
 }
 
 std::string_view TextOf(const DBCVALUE& value) {
-    if (value.type != DBC_VALUE_CHAR) {
+    if (value.type != DBC_VALUE_CHAR || value.data.string.data == nullptr) {
         return {};
     }
-    const DBCLEN length = value.data.string.length == DBC_NTS
-                              ? static_cast<DBCLEN>(std::char_traits<char>::length(
-                                    value.data.string.data))
-                              : value.data.string.length;
-    return value.data.string.data != nullptr
-               ? std::string_view(value.data.string.data, static_cast<std::size_t>(length))
-               : std::string_view();
+    const DBCLEN length =
+        value.data.string.length == DBC_NTS
+            ? static_cast<DBCLEN>(std::char_traits<char>::length(value.data.string.data))
+            : value.data.string.length;
+    return {value.data.string.data, static_cast<std::size_t>(length)};
 }
 
 }  // namespace
@@ -48,63 +48,121 @@ bool KeyScan::ReadsForms(std::size_t c) const {
     return p != nullptr && p->textforms && p->relation == DM_REL_EQ && p->column != nullptr;
 }
 
-bool KeyScan::StartOnBound(std::size_t c, DBCLEN length, const std::string& bound) {
-    const DMACCESSPREDICATE_S* p = Chosen(c);
+bool KeyScan::ByRegions(std::size_t c) {
+    const DBCVALUE* value = CurrentValue(StateOf(queue_, unit_, Chosen(c), false));
+    return value != nullptr && HasForms(*value) && !DSConvertsRecordsS(table_);
+}
+
+bool KeyScan::PutComponentBytes(std::size_t c, const std::string& bytes) {
     DBCVALUE value{};
     value.type = DBC_VALUE_CHAR;
-    value.data.string.data = const_cast<KSTCHAR_T*>(bound.data());
-    value.data.string.length = static_cast<DBCLEN>(bound.size());
-    if (DSPutDataS(queue_, table_, p->column->sequence, &value, 1) < 0 ||
+    value.data.string.data = const_cast<KSTCHAR_T*>(bytes.data());
+    value.data.string.length = static_cast<DBCLEN>(bytes.size());
+    return DSPutDataS(queue_, table_, Chosen(c)->column->sequence, &value, 1) >= 0;
+}
+
+// The component's bytes follow the enclosing ones in the key.
+bool KeyScan::ComponentBytes(std::size_t c, DBCLEN length, std::string& field) {
+    const DBCLEN prefix = length + Length(c);
+    std::string key(static_cast<std::size_t>(prefix), '\0');
+    if (DSKeyBytesS(queue_, table_, plan_->ikey, prefix, reinterpret_cast<KSBYTE_T*>(key.data())) !=
+        prefix) {
+        return false;
+    }
+    field.assign(key, static_cast<std::size_t>(length));
+    return true;
+}
+
+bool KeyScan::JumpInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes) {
+    std::string field;
+    std::string bound;
+    const DBCVALUE* value = CurrentValue(StateOf(queue_, unit_, Chosen(c), false));
+    if (value == nullptr || !ComponentBytes(c, length, field)) {
+        return false;
+    }
+    // The next form above the field, while it is of the region.
+    if (!ks::dbc::TextForms(TextOf(*value), field.size()).Next(field, bound) ||
+        bound.compare(0, region_bytes, field, 0, region_bytes) != 0) {
+        NoData();
+        return false;
+    }
+    if (!PutComponentBytes(c, bound) ||
         !IsRow(Fetch(DS_FETCH_POSITION, length + Length(c), DS_POS_GREATER_OR_EQUAL))) {
         return false;
     }
-    if (length > 0 && KeyChanged(length)) {
+    if (KeyChanged(length + static_cast<DBCLEN>(region_bytes))) {
         NoData();
         return false;
     }
     return true;
 }
 
-bool KeyScan::SettleForms(std::size_t c, DBCLEN length) {
-    DMACCESSPREDICATE_S* p = Chosen(c);
-    const DBCVALUE* value = CurrentValue(StateOf(queue_, unit_, p, false));
-    if (value == nullptr || !VerifyEnclosing(c)) {
-        if (Code() >= 0) {
-            NoData();
-        }
-        return false;
-    }
-    const bool by_forms = HasForms(*value) && !DSConvertsRecordsS(table_);
-    const auto width = static_cast<std::size_t>(Length(c));
-    std::optional<ks::dbc::TextForms> forms;
-    std::string key;
-    std::string bound;
+bool KeyScan::SettleInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes) {
     for (;;) {
         if (Classify(c, c) == Verdict::kInside) {
             return true;
         }
-        if (Code() < 0) {
+        if (Code() < 0 || !JumpInRegion(c, length, region_bytes)) {
             return false;
         }
-        // The component's bytes follow the enclosing ones in the key.
-        key.resize(static_cast<std::size_t>(length) + width);
-        if (by_forms && DSKeyBytesS(queue_, table_, plan_->ikey, static_cast<DBCLEN>(key.size()),
-                                    reinterpret_cast<KSBYTE_T*>(key.data())) ==
-                            static_cast<DBCLEN>(key.size())) {
-            if (!forms) {
-                forms.emplace(TextOf(*value), width);
-            }
-            const std::string_view field(key.data() + length, width);
-            if (!forms->Next(field, bound)) {
-                NoData();
-                return false;
-            }
-            if (!StartOnBound(c, length, bound)) {
-                return false;
-            }
-            continue;
+    }
+}
+
+// A start that finds nothing leaves the key sought in the buffer, but a
+// region's reading may leave the enclosing bytes: they are put back from
+// the record the regions began on.
+bool KeyScan::EnterRegion(std::size_t c, DBCLEN length, int region) {
+    PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+    const DBCVALUE* value = CurrentValue(state);
+    if (value == nullptr) {
+        return false;
+    }
+    const auto width = static_cast<std::size_t>(Length(c));
+    const std::vector<std::string> regions = ks::dbc::TextForms(TextOf(*value), width).Regions();
+    std::vector<KSBYTE_T> enclosing;
+    if (length > 0) {
+        const KSBYTE_T* record = nullptr;
+        const DBCLEN size = DSRecordBufferS(queue_, table_, &record);
+        if (size < 0) {
+            return false;
         }
-        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+        enclosing.assign(record, record + size);
+    }
+    for (auto at = static_cast<std::size_t>(region); at <= regions.size(); ++at) {
+        const std::string& first = regions[at - 1];
+        state->forms_region = static_cast<int>(at);
+        state->forms_prefix = static_cast<int>(length) + static_cast<int>(first.size());
+        if (at > static_cast<std::size_t>(region) && !enclosing.empty() &&
+            DSSetCurrentRecordS(queue_, table_, enclosing.data(),
+                                static_cast<DBCLEN>(enclosing.size())) < 0) {
+            return false;
+        }
+        std::string bytes = first;
+        bytes.resize(width, '\0');
+        if (!PutComponentBytes(c, bytes)) {
+            return false;
+        }
+        if (IsRow(Fetch(DS_FETCH_POSITION, state->forms_prefix, DS_POS_EQUAL))) {
+            at_end_ = false;
+            if (SettleInRegion(c, length, first.size())) {
+                return true;
+            }
+        }
+        if (Code() != DBC_NO_DATA) {
+            return false;
+        }
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    }
+    NoData();
+    return false;
+}
+
+bool KeyScan::SettleBySteps(std::size_t c, DBCLEN length) {
+    for (;;) {
+        if (Classify(c, c) == Verdict::kInside) {
+            return true;
+        }
+        if (Code() < 0 || !IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
             return false;
         }
         if (length > 0 && KeyChanged(length)) {
@@ -114,26 +172,44 @@ bool KeyScan::SettleForms(std::size_t c, DBCLEN length) {
     }
 }
 
-// A text no field of the width holds has no form.
+// A record that has left the enclosing bytes ends the forms there; one
+// that has left its region goes on with the next region.
+bool KeyScan::SettleForms(std::size_t c, DBCLEN length) {
+    if (!have_row_ && Code() < 0) {
+        return false;
+    }
+    if (have_row_ && length > 0 && KeyChanged(length)) {
+        NoData();
+        return false;
+    }
+    if (!ByRegions(c)) {
+        return have_row_ ? SettleBySteps(c, length) : (NoData(), false);
+    }
+    const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+    if (have_row_ && !KeyChanged(state->forms_prefix)) {
+        if (SettleInRegion(c, length, static_cast<std::size_t>(state->forms_prefix - length))) {
+            return true;
+        }
+        if (Code() != DBC_NO_DATA) {
+            return false;
+        }
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    }
+    DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    return EnterRegion(c, length, state->forms_region + 1);
+}
+
 DBCRETURN KeyScan::FirstFormsPosition(std::size_t c, DBCLEN length) {
-    DMACCESSPREDICATE_S* p = Chosen(c);
-    const DBCVALUE* value = GetPredicateKeyValue(p);
+    const DBCVALUE* value = GetPredicateKeyValue(Chosen(c));
     if (value == nullptr || Code() < 0) {
         return Code();
     }
-    if (HasForms(*value) && !DSConvertsRecordsS(table_)) {
-        std::string bound;
-        if (!ks::dbc::TextForms(TextOf(*value), static_cast<std::size_t>(Length(c)))
-                 .Lowest(bound)) {
-            return NoData();
-        }
-        if (!StartOnBound(c, length, bound)) {
+    if (ByRegions(c)) {
+        if (!EnterRegion(c, length, 1)) {
             return Code();
         }
-    } else if (length == 0 && !IsRow(Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST))) {
-        return Code();
-    }
-    if (!SettleForms(c, length)) {
+    } else if ((length == 0 && !IsRow(Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST))) ||
+               !SettleBySteps(c, length)) {
         return Code();
     }
     return EnterGroups(c, c, length + Length(c), false);
@@ -141,12 +217,27 @@ DBCRETURN KeyScan::FirstFormsPosition(std::size_t c, DBCLEN length) {
 
 DBCRETURN KeyScan::NextFormsPosition(std::size_t c, DBCLEN length) {
     const DBCLEN prefix = length + Length(c);
-    if (length == 0) {
-        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
-            return Code();
+    // A unique key fully given holds each form once: the reading goes on at
+    // the next form above the record's, or in the next region.
+    if (length == 0 && SingleRecord(c) && ByRegions(c)) {
+        const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+        const auto region_bytes = static_cast<std::size_t>(state->forms_prefix);
+        const int next_region = state->forms_region + 1;
+        if (!(JumpInRegion(c, 0, region_bytes) && SettleInRegion(c, 0, region_bytes)) &&
+            Code() == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            EnterRegion(c, 0, next_region);
         }
+        return Code();
+    }
+    if (length == 0) {
+        const DBCRETURN code = Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST);
+        if (code < 0) {
+            return code;
+        }
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
         // A record of another form enters the components after it anew.
-        if (c + 1 < candidates_.size() && KeyChanged(prefix)) {
+        if (!have_row_ || (c + 1 < candidates_.size() && KeyChanged(prefix))) {
             if (!SettleForms(c, length)) {
                 return Code();
             }
