@@ -314,6 +314,34 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
                  });
 }
 
+// Texts equal with other bytes lie apart in a key of bytes: each part of
+// them is started on its first bytes, which reads nothing where the key
+// holds none (a text without such forms around it reads what an equal
+// value read: EdgeValuesOfNumbersAndText). Where the key holds some, the
+// record a part starts on is read, and the one its next start finds.
+TEST_P(KeyPosition, AnEqualTextReadsTheFormsTheKeyHolds) {
+    using namespace std::string_literals;
+    Tables("FORMS", "CODE CHAR(6), V CHAR(4)", "DUPLICATE (CODE)",
+           {{"EAST", "a"},
+            {"EA\xAD" "ST", "b"},
+            {"EAST\0"s, "c"},
+            {"\xAD" "EAST", "d"},
+            {"EASTER", "e"},
+            {"EASU", "f"},
+            {"EB", "g"},
+            {"ae", "h"},
+            {"\xE6", "i"},
+            {"EASU", "j"}});
+    Check("FORMS", {
+                       // Its run and the record after it; the parts that
+                       // begin "EA" and a soft hyphen, and a soft hyphen,
+                       // hold no form of it: two records each.
+                       {"SELECT V FROM @ WHERE CODE = 'EASU'", {{"f"}, {"j"}}, 7},
+                       {"SELECT V FROM @ WHERE CODE = 'EAST'", {{"c"}, {"a"}, {"b"}, {"d"}}, 8},
+                       {"SELECT V FROM @ WHERE CODE = 'ae'", {{"h"}, {"i"}}, 5},
+                   });
+}
+
 // Text ranges under the binary collation, where the bytes of a key sort as
 // its values compare; a null text is kept as blanks and sorts first.
 TEST_P(KeyPosition, NullsAtRangeEnds) {
