@@ -204,7 +204,9 @@ std::vector<std::string> TextForms::Regions() const {
     std::vector<std::string> regions;
     int state = 0;
     std::size_t at = 0;
-    for (; at < width_ && state != kRejected; ++at) {
+    // Once the padding has begun, the text's part holds every form: the
+    // padding's other bytes would only part it into more starts.
+    for (; at < width_ && state != kRejected && state != Padding(); ++at) {
         for (unsigned char b : candidates_) {
             const int next = Step(state, b);
             if (b != static_cast<unsigned char>(main[at]) && next != kRejected &&
@@ -215,7 +217,7 @@ std::vector<std::string> TextForms::Regions() const {
         state = Step(state, static_cast<unsigned char>(main[at]));
     }
     if (state == Final() || state == Padding()) {
-        regions.push_back(main);
+        regions.push_back(main.substr(0, at));
     }
     std::sort(regions.begin(), regions.end(), [](const std::string& a, const std::string& b) {
         return std::lexicographical_compare(

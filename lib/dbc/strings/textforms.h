@@ -35,10 +35,10 @@ class TextForms {
     // Whether `field` (of the width) is a form.
     bool Holds(std::string_view field) const;
     // The first bytes of the forms, one string for each part of them a
-    // start on equal first bytes finds, in the key's order: the text padded
-    // with blanks where that is a form, and for each of its bytes the bytes
-    // the other forms hold there after the same ones before it. Each form
-    // begins with exactly one of them.
+    // start on equal first bytes finds, in the key's order: the text and
+    // the blank that begins its padding where that is a form, and for each
+    // byte of it the bytes the other forms hold there after the same ones
+    // before it. Each form begins with exactly one of them.
     std::vector<std::string> Regions() const;
 
   private:
