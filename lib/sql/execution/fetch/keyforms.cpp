@@ -9,7 +9,6 @@
 // form above it. Where the file's bytes are not the buffer's (a code
 // table), or the value is no text, the records of the enclosing bytes are
 // read one after the other.
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -183,17 +182,17 @@ bool KeyScan::SettleForms(std::size_t c, DBCLEN length) {
         return false;
     }
     if (!ByRegions(c)) {
-        return have_row_ ? SettleBySteps(c, length) : (NoData(), false);
-    }
-    const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
-    if (have_row_ && !KeyChanged(state->forms_prefix)) {
-        if (SettleInRegion(c, length, static_cast<std::size_t>(state->forms_prefix - length))) {
-            return true;
-        }
-        if (Code() != DBC_NO_DATA) {
+        if (!have_row_) {
+            NoData();
             return false;
         }
-        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        return SettleBySteps(c, length);
+    }
+    const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+    if (have_row_ && !KeyChanged(state->forms_prefix) &&
+        (SettleInRegion(c, length, static_cast<std::size_t>(state->forms_prefix - length)) ||
+         Code() != DBC_NO_DATA)) {
+        return Code() >= 0;
     }
     DBCResetMsgCodeS(queue_, DBC_NO_DATA);
     return EnterRegion(c, length, state->forms_region + 1);
