@@ -33,27 +33,25 @@ std::vector<std::string> Fields(std::size_t width) {
         }
         fields = std::move(longer);
     }
-    std::sort(fields.begin(), fields.end(),
-              [](const std::string& a, const std::string& b) {
-                  return std::lexicographical_compare(
-                      a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return static_cast<unsigned char>(x) <
-                                                  static_cast<unsigned char>(y); });
-              });
+    std::sort(fields.begin(), fields.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            });
+    });
     return fields;
 }
 
 struct Unsigned {
     bool operator()(const std::string& a, const std::string& b) const {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) {
-                                                return static_cast<unsigned char>(x) <
-                                                       static_cast<unsigned char>(y);
-                                            });
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            });
     }
 };
 
-const std::string kTexts[] = {"EA"s,   "E"s,  "ae"s,   "\xE6"s, "ss"s, "^"s, "\x88 "s,
+const std::string kTexts[] = {"EA"s,   "E"s,   "ae"s,   "\xE6"s, "ss"s,     "^"s,   "\x88 "s,
                               "EA\0"s, "E A"s, "E\0A"s, ""s,     "ES\xAD"s, "aes"s, "EAST"s};
 
 class Forms : public ::testing::TestWithParam<ks::text::Collation> {
@@ -68,9 +66,8 @@ TEST_P(Forms, AFieldIsAFormWhereTheComparisonFindsItsTextEqual) {
         const TextForms forms(text, 3);
         for (const std::string& field : fields) {
             SCOPED_TRACE(testing::PrintToString(text) + " " + testing::PrintToString(field));
-            EXPECT_EQ(forms.Holds(field),
-                      DBCStrCmpS(field.data(), 3, text.data(),
-                                 static_cast<DBCLEN>(text.size())) == 0);
+            EXPECT_EQ(forms.Holds(field), DBCStrCmpS(field.data(), 3, text.data(),
+                                                     static_cast<DBCLEN>(text.size())) == 0);
         }
     }
 }
@@ -90,10 +87,9 @@ TEST_P(Forms, EachFormBeginsWithOneRegion) {
             if (!forms.Holds(field)) {
                 continue;
             }
-            const auto begins = std::count_if(regions.begin(), regions.end(),
-                                              [&](const std::string& r) {
-                                                  return field.rfind(r, 0) == 0;
-                                              });
+            const auto begins =
+                std::count_if(regions.begin(), regions.end(),
+                              [&](const std::string& r) { return field.rfind(r, 0) == 0; });
             EXPECT_EQ(begins, 1) << testing::PrintToString(field);
         }
     }

@@ -33,8 +33,8 @@ const std::vector<unsigned char>& Ligatures() {
 // a text then holding a NUL compares by its bytes, any other by the
 // current collation, which the binary one makes its bytes too.
 TextForms::TextForms(std::string_view text, std::size_t width) : width_(width) {
-    text = text.substr(0, static_cast<std::size_t>(
-                              DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size()))));
+    text = text.substr(
+        0, static_cast<std::size_t>(DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size()))));
     by_units_ = ks::text::CurrentCollation() == ks::text::Collation::kStringSort &&
                 text.find('\0') == std::string_view::npos;
     text_ = text;
@@ -165,8 +165,7 @@ bool TextForms::Next(std::string_view field, std::string& bound) const {
     std::vector<int> states{0};
     states.reserve(width_ + 1);
     while (states.size() <= width_) {
-        const int next =
-            Step(states.back(), static_cast<unsigned char>(field[states.size() - 1]));
+        const int next = Step(states.back(), static_cast<unsigned char>(field[states.size() - 1]));
         if (next == kRejected) {
             break;
         }

@@ -62,10 +62,10 @@ class TextForms {
     std::size_t width_;
     bool by_units_;  // the string sort over a text without NULs; else bytes
     std::vector<ks::text::SortUnit> units_;
-    std::vector<std::size_t> need_;  // the fewest bytes matching units_ from each on
-    std::string text_;  // without its trailing blanks and NULs
+    std::vector<std::size_t> need_;          // the fewest bytes matching units_ from each on
+    std::string text_;                       // without its trailing blanks and NULs
     std::vector<unsigned char> candidates_;  // the bytes some state takes, ascending
-    std::size_t count_;  // units or bytes to match
+    std::size_t count_;                      // units or bytes to match
 };
 
 }  // namespace ks::dbc

@@ -3,9 +3,9 @@
 // nothing, ligatures), which the key holds apart with other fields between
 // them. The component is read region by region of its forms
 // (TextForms::Regions), each started on its first bytes with an equal
-// start, which reads nothing where the key holds none: the text padded
-// with blanks first in its place among them, read as an equal value is.
-// Within a region, a record whose field is no form is left for the next
+// start, which reads nothing where the key holds none; the text with the
+// blank its padding begins with is one of them, which holds the records
+// an equal value read before. Within a region, a record whose field is no form is left for the next
 // form above it. Where the file's bytes are not the buffer's (a code
 // table), or the value is no text, the records of the enclosing bytes are
 // read one after the other.
