@@ -9,12 +9,15 @@
 // form above it. Where the file's bytes are not the buffer's (a code
 // table), or the value is no text, the records of the enclosing bytes are
 // read one after the other.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/strings/textforms.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/predicatestate.h"
@@ -251,6 +254,55 @@ DBCRETURN KeyScan::NextFormsPosition(std::size_t c, DBCLEN length) {
         return code;
     }
     return EnterGroups(c, c, prefix, true);
+}
+
+// The greatest field of a text not above the bound is the bound's bytes up
+// to the first below the blank, padded with blanks: a shorter text sorts
+// first, and its padding lies above such a byte.
+bool KeyScan::BeforeTextBound(std::size_t c, DMACCESSPREDICATE_S* p) {
+    const int relation = GetRelation(p);
+    if (!p->textforms || (relation != DM_REL_LT && relation != DM_REL_LE)) {
+        return false;
+    }
+    const DBCVALUE* bound = GetPredicateKeyValue(p);
+    if (bound == nullptr || bound->type != DBC_VALUE_CHAR) {
+        return false;
+    }
+    DBCLEN length = 0;
+    for (std::size_t i = 0; i < c; ++i) {
+        length += Length(i);
+    }
+    std::string field;
+    if (!ComponentBytes(c, length, field)) {
+        return false;
+    }
+    std::string greatest(TextOf(*bound));
+    greatest.resize(static_cast<std::size_t>(
+        DBCStrLenS(greatest.data(), static_cast<DBCLEN>(greatest.size()))));
+    const auto below = std::find_if(greatest.begin(), greatest.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) < ' '; });
+    // Below a text with no such byte, its own padded field is not taken.
+    const bool cut = below != greatest.end();
+    greatest.erase(below, greatest.end());
+    greatest.resize(field.size(), ' ');
+    const int order = std::memcmp(field.data(), greatest.data(), field.size());
+    return order < 0 || (order == 0 && (cut || relation == DM_REL_LE));
+}
+
+bool KeyScan::PassTextOutside(std::size_t c, std::size_t last, DBCLEN length) {
+    const DMACCESSPREDICATE_S* chosen = Chosen(c);
+    const bool text = chosen != nullptr && chosen->textforms && chosen->relation != DM_REL_EQ;
+    Verdict verdict = Classify(c, last);
+    while (text && verdict == Verdict::kBelow) {
+        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return false;
+        }
+        if (length > 0 && KeyChanged(length)) {
+            return false;
+        }
+        verdict = Classify(c, last);
+    }
+    return verdict == Verdict::kInside;
 }
 
 }  // namespace ks::sql::execution

@@ -159,7 +159,8 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
                 continue;
             }
             const int relation = GetRelation(p);
-            if (Code() < 0 || (relation != DM_REL_GT && relation != DM_REL_GE) || p->half > 0) {
+            const bool lower = relation == DM_REL_GT || relation == DM_REL_GE;
+            if (Code() < 0 || p->half > 0 || (!lower && !BeforeTextBound(i, p))) {
                 return Verdict::kOutside;
             }
             verdict = Verdict::kBelow;
@@ -413,14 +414,14 @@ DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {
         // With no component after the run, entering the groups behind it
         // and going on in the group come to the same.
         if (last + 1 < candidates_.size() && KeyChanged(prefix)) {
-            if (!VerifyKeyValues(c, last)) {
-                return NoData();
+            if (!PassTextOutside(c, last, length)) {
+                return Code() < 0 ? Code() : NoData();
             }
             return EnterGroups(c, last, prefix, false);
         }
     }
-    if (!VerifyKeyValues(c, last)) {
-        return NoData();
+    if (!PassTextOutside(c, last, length)) {
+        return Code() < 0 ? Code() : NoData();
     }
     const DBCRETURN code = NextPosition(last + 1, prefix);
     if (code != DBC_NO_DATA) {
@@ -446,8 +447,8 @@ DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, b
                 if (!SettleForms(c, prefix - Length(c))) {
                     return Code();
                 }
-            } else if (!VerifyKeyValues(c, last)) {
-                return NoData();
+            } else if (!PassTextOutside(c, last, prefix - RunLength(c, last))) {
+                return Code() < 0 ? Code() : NoData();
             }
         }
         const std::uint64_t before = fetches_;

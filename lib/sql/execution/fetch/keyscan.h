@@ -195,6 +195,15 @@ class KeyScan {
     // With a record of the region read: it, or the next one of the region
     // holding a form the tests take; false as SettleForms.
     bool SettleInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes);
+    // Whether the record read, failing upper bound `p` of text bytes on
+    // component `c`, lies at or before the greatest field of a text the
+    // bound takes: the padding of a shorter text, or a byte below the blank,
+    // puts fields the bound takes behind fields it refuses.
+    bool BeforeTextBound(std::size_t c, DMACCESSPREDICATE_S* p);
+    // Whether the record read satisfies the components up to `last`, the
+    // records of a range of text bytes that fail its bounds among those
+    // that meet them read past within the enclosing `length` bytes.
+    bool PassTextOutside(std::size_t c, std::size_t last, DBCLEN length);
     // From a record of the region: the first record of the region at or
     // above the next form above its field; false as SettleForms.
     bool JumpInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes);

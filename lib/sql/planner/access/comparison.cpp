@@ -79,9 +79,9 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     if (!generic && ExactTerm(node, *column)) {
         p->exactterm = node;
     }
+    p->textforms = column->kind == kColumn && !generic && HeldAsText(*column->column);
     if (column->kind == kColumn && !generic && p->relation == DM_REL_EQ) {
         p->source = node;
-        p->textforms = HeldAsText(*column->column);
     }
     *list = One({p});
     return *list != nullptr ? kSearchList : kUnrestricted;
