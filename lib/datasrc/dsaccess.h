@@ -98,6 +98,10 @@ DBCRETURN DSFetchKeyPassingS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DB
 // (a Micro Focus file read key-only by that key through the bridge): where
 // not, it is DSFetchS alone.
 bool DSPassesWithReadS(DBCHANDLE hTable, int iKey);
+// Whether the table's records change on their way from its file (a code
+// table, the OEM code page, EBCDIC): its keys then order the file's bytes,
+// not the buffer's.
+bool DSConvertsRecordsS(DBCHANDLE hTable);
 // After DSFetchKeyPassingS, where the file made the pass of the record's
 // run with the read and it ended at the run's last record: that pass as
 // DSFetchNextPassingS with the same columns hands it out (its records

@@ -432,6 +432,11 @@ bool DSPassesWithReadS(DBCHANDLE hTable, int iKey) {
            t->table->filetype == FH_MICRO_FOCUS;
 }
 
+bool DSConvertsRecordsS(DBCHANDLE hTable) {
+    const auto* t = static_cast<const TABLEDATA*>(hTable);
+    return t == nullptr || ConvertsRecords(*t);
+}
+
 bool DSTakeEndedPassS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, std::int64_t* Passed) {
     auto* t = static_cast<PTABLEDATA>(hTable);
     return t != nullptr && t->passing_read.count != 0 && Passed != nullptr &&

@@ -345,6 +345,18 @@ SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S*
         return nullptr;
     }
     ForEach(statement->planlist, [&](void* plan) {
+        // A statement of the request after others that only counted rows
+        // reads what they wrote: their tables end as a statement's do when
+        // it returns (GnuCOBOL's files show a write to another open only
+        // once the writing open closes) and open again. A row result still
+        // to be fetched keeps its tables.
+        if (ks_lscount(unit->result_list) > 0 && CountsOnly(*unit) &&
+            DBCGetMsgCodeS(queue) >= 0) {
+            ReleaseTables(queue, *unit);
+            if (ks::sql::OpenTables(queue, *unit) < 0) {
+                return;
+            }
+        }
         SQLRESULT_S* result =
             SQLGetResultS(queue, events, unit, static_cast<SQL_ACCESS_PLAN_S*>(plan));
         if (result != nullptr) {

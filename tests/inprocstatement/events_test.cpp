@@ -83,10 +83,6 @@ TEST_P(Events, EachHandlerIsCalledForTheRowsOfItsMask) {
 }
 
 TEST_P(Events, ARegistrationAgainAddsToTheHandlersMask) {
-    if (GetParam().type == 1) {
-        GTEST_SKIP()
-            << "UPDATE and DELETE need record locks, which GnuCOBOL's handler does not take";
-    }
     ASSERT_NE(environment_, nullptr);
     Recorder once{"h", &log};
     Register(once, "T", BN_EVENT_INSERT);

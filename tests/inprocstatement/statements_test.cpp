@@ -229,11 +229,6 @@ TEST_P(Statements, FetchingPastTheEndKeepsTheCursorForScrolling) {
 }
 
 TEST_P(Statements, EachStatementOfARequestGivesTheNextResult) {
-    if (GetParam().type == 1) {
-        GTEST_SKIP() << "GnuCOBOL's indexed files show a write to another open of the file only "
-                        "once the writing open is closed; the statements of a request open their "
-                        "tables together";
-    }
     Stmt request =
         db.Run("INSERT INTO T VALUES ('d', 2); SELECT ID, QTY FROM T WHERE ID > 'a' ORDER BY ID");
     ASSERT_NE(request.get(), nullptr);

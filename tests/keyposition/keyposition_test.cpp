@@ -314,6 +314,62 @@ TEST_P(KeyPosition, EdgeValuesOfNumbersAndText) {
                  });
 }
 
+// Texts equal with other bytes lie apart in a key of bytes: each part of
+// them is started on its first bytes, which reads nothing where the key
+// holds none (a text without such forms around it reads what an equal
+// value read: EdgeValuesOfNumbersAndText). Where the key holds some, the
+// record a part starts on is read, and the one its next start finds.
+TEST_P(KeyPosition, AnEqualTextReadsTheFormsTheKeyHolds) {
+    using namespace std::string_literals;
+    Tables("FORMS", "CODE CHAR(6), V CHAR(4)", "DUPLICATE (CODE)",
+           {{"EAST", "a"},
+            {"EA\xAD" "ST", "b"},
+            {"EAST\0"s, "c"},
+            {"\xAD" "EAST", "d"},
+            {"EASTER", "e"},
+            {"EASU", "f"},
+            {"EB", "g"},
+            {"ae", "h"},
+            {"\xE6", "i"},
+            {"EASU", "j"}});
+    Check("FORMS", {
+                       // Its run and the record after it; the parts that
+                       // begin "EA" and a soft hyphen, and a soft hyphen,
+                       // hold no form of it: two records each.
+                       {"SELECT V FROM @ WHERE CODE = 'EASU'", {{"f"}, {"j"}}, 7},
+                       {"SELECT V FROM @ WHERE CODE = 'EAST'", {{"c"}, {"a"}, {"b"}, {"d"}}, 8},
+                       {"SELECT V FROM @ WHERE CODE = 'ae'", {{"h"}, {"i"}}, 5},
+                   });
+}
+
+// Under the binary collation a text key's bytes sort as its values but
+// for the padding: a NUL or a byte below the blank after the same text puts
+// a greater value before the blanks of the shorter one. A lower bound
+// starts below every field of its text, and the records among the range's
+// that fail a bound, up to the greatest field of a text the upper bound
+// takes, are read past.
+TEST_P(KeyPosition, TextRangesReadPastTheFieldsThePaddingPutsBetween) {
+    const BinaryCollation binary;
+    using namespace std::string_literals;
+    Tables("PADS", "C CHAR(6), V CHAR(4)", "DUPLICATE (C)",
+           {{"EAST\t", "t"},
+            {"EAST", "e"},
+            {"EAS", "s"},
+            {"EAST\0"s, "n"},
+            {"EAST\0X"s, "x"},
+            {"EASTA", "a"}});
+    Check("PADS",
+          {
+              {"SELECT V FROM @ WHERE C <= 'EAST'", {{"s"}, {"e"}, {"n"}}, 6, false},
+              {"SELECT V FROM @ WHERE C < 'EAST'", {{"s"}}, 5, false},
+              {"SELECT V FROM @ WHERE C >= 'EAST'", {{"e"}, {"n"}, {"t"}, {"x"}, {"a"}}, 5, false},
+              {"SELECT V FROM @ WHERE C > 'EAST'", {{"t"}, {"x"}, {"a"}}, 5, false},
+              {"SELECT V FROM @ WHERE C BETWEEN 'EAST' AND 'EAST'", {{"e"}, {"n"}}, 5, false},
+              {"SELECT V FROM @ WHERE C BETWEEN 'EAS' AND 'EAST'", {{"s"}, {"e"}, {"n"}}, 6, false},
+              {"SELECT V FROM @ WHERE C = 'EAST'", {{"e"}, {"n"}}, 4, false},
+          });
+}
+
 // Text ranges under the binary collation, where the bytes of a key sort as
 // its values compare; a null text is kept as blanks and sorts first.
 TEST_P(KeyPosition, NullsAtRangeEnds) {
@@ -324,10 +380,13 @@ TEST_P(KeyPosition, NullsAtRangeEnds) {
     Check("NULLS", {
                        {"SELECT V FROM @ WHERE NC IS NULL", {{"n1"}, {"n2"}}, 3},
                        {"SELECT V FROM @ WHERE NC < 'b'", {{"n1"}, {"n2"}, {"a1"}}, 4},
-                       {"SELECT V FROM @ WHERE NC <= 'b' AND NC > 'a'", {{"b1"}, {"b2"}}, 3},
+                       {"SELECT V FROM @ WHERE NC <= 'b' AND NC > 'a'", {{"b1"}, {"b2"}}, 4},
                        {"SELECT V FROM @ WHERE NC = 'b'", {{"b1"}, {"b2"}}, 3},
                        {"SELECT V FROM @ WHERE NC >= 'b'", {{"b1"}, {"b2"}, {"c1"}}, 3},
-                       {"SELECT V FROM @ WHERE NC > 'c'", {}, 0},
+                       // A strict bound starts on its text too: the fields
+                       // of greater texts may lie among its own
+                       // (TextRangesReadPastTheFieldsThePaddingPutsBetween).
+                       {"SELECT V FROM @ WHERE NC > 'c'", {}, 1},
                    });
 }
 
@@ -340,7 +399,7 @@ TEST_P(KeyPosition, TextKeysReadRangesAndOrdersUnmarked) {
            {{"d", "d"}, {"b", "b"}, {"e", "e"}, {"a", "a"}, {"c", "c"}, {"ca", "ca"}, {"~", "t"}});
     Check("CODES", {
                        {"SELECT V FROM @ WHERE CODE BETWEEN 'b' AND 'c'", {{"b"}, {"c"}}, 3},
-                       {"SELECT V FROM @ WHERE CODE > 'c' AND CODE < 'e'", {{"ca"}, {"d"}}, 3},
+                       {"SELECT V FROM @ WHERE CODE > 'c' AND CODE < 'e'", {{"ca"}, {"d"}}, 4},
                        {"SELECT V FROM @ WHERE CODE >= 'e'", {{"e"}, {"t"}}, 2},
                        {"SELECT V FROM @ ORDER BY CODE",
                         {{"a"}, {"b"}, {"c"}, {"ca"}, {"d"}, {"e"}, {"t"}},

@@ -8,15 +8,10 @@
 namespace ks::text {
 namespace {
 
-// One step of a string in the sort: a byte gives none (it weighs nothing),
-// one, or two (a ligature or the sharp s, sorted as the letters it stands
-// for). The primary weight is never 0 for a real unit; the diacritic and
-// case weights are 2 where there is no accent and for lower case.
-struct SortUnit {
-    uint16_t primary = 0;
-    uint8_t diacritic = 0;
-    uint8_t case_weight = 0;
-};
+// A byte gives no sort unit (it weighs nothing), one, or two (a ligature or
+// the sharp s, sorted as the letters it stands for). The primary weight is
+// never 0 for a real unit; the diacritic and case weights are 2 where there
+// is no accent and for lower case.
 
 // The units of each byte, read from the system's own sort keys by
 // tools/collation_oracle/collation_oracle.cpp; a primary weight of 0 ends them.
@@ -108,6 +103,17 @@ int Sign(int value) noexcept {
 std::atomic<Collation> g_collation{Collation::kStringSort};
 
 }  // namespace
+
+int SortUnitsOf(unsigned char b, SortUnit units[2]) noexcept {
+    int count = 0;
+    for (const SortUnit& unit : kWeights[b]) {
+        if (unit.primary == 0) {
+            break;
+        }
+        units[count++] = unit;
+    }
+    return count;
+}
 
 void SetCollation(Collation collation) noexcept {
     g_collation.store(collation);

@@ -9,6 +9,7 @@
 // and on Windows. The binary collation orders by unsigned byte values.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace ks::text {
@@ -31,6 +32,18 @@ int Collate(std::string_view left, std::string_view right) noexcept;
 // byte of one sort unit that no other byte has are unequal in both
 // collations.
 bool CollateEqual(std::string_view left, std::string_view right) noexcept;
+
+// One step of a text in the string sort, compared level by level.
+struct SortUnit {
+    uint16_t primary = 0;
+    uint8_t diacritic = 0;
+    uint8_t case_weight = 0;
+    friend bool operator==(const SortUnit&, const SortUnit&) = default;
+};
+
+// The sort units byte `b` gives in the string sort, into `units`: none (it
+// weighs nothing), one, or two (a ligature or the sharp s).
+int SortUnitsOf(unsigned char b, SortUnit units[2]) noexcept;
 
 // The two collations themselves, whatever the current one is.
 int CollateStringSort(std::string_view left, std::string_view right) noexcept;

@@ -46,6 +46,13 @@ struct DMACCESSPREDICATE_S {
     // the table's own, the value as it is), else null: a row whose column
     // equals the value passes it.
     const DMPREDICATE_S* source;
+    // A field held as text, whose key orders its bytes with the padding:
+    // an equal value is read for every form of it the comparison finds
+    // equal to it (NULs before the padding, bytes that weigh nothing,
+    // ligatures) and tested as the comparison tests it; a bound starts
+    // below every field of its value and reads past the records that fail
+    // it among those that meet it (keyforms.cpp).
+    bool textforms;
     union {
         DBCLEN code;  // type 1 and 3: the block that pushes the value (or the plan)
         KSLIST list;  // type 2: DBCLEN* code positions, one block per listed value

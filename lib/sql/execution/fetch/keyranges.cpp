@@ -77,7 +77,12 @@ bool KeyScan::KeyChanged(DBCLEN length) {
 // Equal components run together, and so do gaps; a relation computed at
 // run time stands alone.
 std::size_t KeyScan::RunEnd(std::size_t c) const {
+    // A text read for its forms stands alone.
+    constexpr int kForms = -2;
     auto kind = [this](std::size_t i) {
+        if (ReadsForms(i)) {
+            return kForms;
+        }
         const DMACCESSPREDICATE_S* p = Chosen(i);
         const int relation = StoredRelation(i);
         return relation == DM_REL_GENERIC && p->type != DM_PREDICATE_GAP ? -1 : relation;
@@ -154,7 +159,8 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
                 continue;
             }
             const int relation = GetRelation(p);
-            if (Code() < 0 || (relation != DM_REL_GT && relation != DM_REL_GE) || p->half > 0) {
+            const bool lower = relation == DM_REL_GT || relation == DM_REL_GE;
+            if (Code() < 0 || p->half > 0 || (!lower && !BeforeTextBound(i, p))) {
                 return Verdict::kOutside;
             }
             verdict = Verdict::kBelow;
@@ -187,18 +193,23 @@ DBCRETURN KeyScan::NoData() {
 DBCRETURN KeyScan::FirstPosition(std::size_t c, DBCLEN length) {
     return Position(c, length,
                     {&KeyScan::FirstEqualPosition, &KeyScan::FirstGreaterPosition,
-                     &KeyScan::FirstGreaterEqualPosition, &KeyScan::FirstSequentialPosition});
+                     &KeyScan::FirstGreaterEqualPosition, &KeyScan::FirstSequentialPosition,
+                     &KeyScan::FirstFormsPosition});
 }
 
 DBCRETURN KeyScan::NextPosition(std::size_t c, DBCLEN length) {
     return Position(c, length,
                     {&KeyScan::NextEqualPosition, &KeyScan::NextGreaterPosition,
-                     &KeyScan::NextGreaterEqualPosition, &KeyScan::NextSequentialPosition});
+                     &KeyScan::NextGreaterEqualPosition, &KeyScan::NextSequentialPosition,
+                     &KeyScan::NextFormsPosition});
 }
 
 DBCRETURN KeyScan::Position(std::size_t c, DBCLEN length, const Variants& variants) {
     if (c >= candidates_.size()) {
         return Code();
+    }
+    if (ReadsForms(c)) {
+        return (this->*variants.forms)(c, length);
     }
     const int relation = GetCandidatesRelation(c);
     switch (KindOf(relation)) {
@@ -403,14 +414,14 @@ DBCRETURN KeyScan::NextRange(std::size_t c, DBCLEN length) {
         // With no component after the run, entering the groups behind it
         // and going on in the group come to the same.
         if (last + 1 < candidates_.size() && KeyChanged(prefix)) {
-            if (!VerifyKeyValues(c, last)) {
-                return NoData();
+            if (!PassTextOutside(c, last, length)) {
+                return Code() < 0 ? Code() : NoData();
             }
             return EnterGroups(c, last, prefix, false);
         }
     }
-    if (!VerifyKeyValues(c, last)) {
-        return NoData();
+    if (!PassTextOutside(c, last, length)) {
+        return Code() < 0 ? Code() : NoData();
     }
     const DBCRETURN code = NextPosition(last + 1, prefix);
     if (code != DBC_NO_DATA) {
@@ -432,8 +443,12 @@ DBCRETURN KeyScan::EnterGroups(std::size_t c, std::size_t last, DBCLEN prefix, b
             if (!IsRow(SkipGroup(prefix, moved))) {
                 return Code();
             }
-            if (!VerifyKeyValues(c, last)) {
-                return NoData();
+            if (ReadsForms(c)) {
+                if (!SettleForms(c, prefix - Length(c))) {
+                    return Code();
+                }
+            } else if (!PassTextOutside(c, last, prefix - RunLength(c, last))) {
+                return Code() < 0 ? Code() : NoData();
             }
         }
         const std::uint64_t before = fetches_;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
@@ -92,7 +93,7 @@ class KeyScan {
     // The First or the Next variants, by the relation of component `c`.
     using Variant = DBCRETURN (KeyScan::*)(std::size_t, DBCLEN);
     struct Variants {
-        Variant equal, greater, greater_equal, sequential;
+        Variant equal, greater, greater_equal, sequential, forms;
     };
     DBCRETURN Position(std::size_t c, DBCLEN length, const Variants& variants);
     // The variants by the relation of the component `c` starts with: equal
@@ -175,6 +176,45 @@ class KeyScan {
     // up to its end.
     std::size_t RunEnd(std::size_t c) const;
     DBCLEN RunLength(std::size_t c, std::size_t last) const;
+
+    // --- the forms of a text (keyforms.cpp) ---
+    // Whether component `c` is an equal text read for all its forms: each
+    // region of them (TextForms::Regions) started on its first bytes, the
+    // records of a region that hold no form left for the next form above.
+    bool ReadsForms(std::size_t c) const;
+    DBCRETURN FirstFormsPosition(std::size_t c, DBCLEN length);
+    DBCRETURN NextFormsPosition(std::size_t c, DBCLEN length);
+    // With a record read after one of the forms: it, or the first record
+    // after it within the enclosing `length` bytes whose component `c`
+    // holds a form its tests take; false, the queue holding 100 or the
+    // error, where none is left.
+    bool SettleForms(std::size_t c, DBCLEN length);
+    // Starts the regions of the forms from `region` (from 1) on, until one
+    // holds a record of a form the tests take; false as SettleForms.
+    bool EnterRegion(std::size_t c, DBCLEN length, int region);
+    // With a record of the region read: it, or the next one of the region
+    // holding a form the tests take; false as SettleForms.
+    bool SettleInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes);
+    // Whether the record read, failing upper bound `p` of text bytes on
+    // component `c`, lies at or before the greatest field of a text the
+    // bound takes: the padding of a shorter text, or a byte below the blank,
+    // puts fields the bound takes behind fields it refuses.
+    bool BeforeTextBound(std::size_t c, DMACCESSPREDICATE_S* p);
+    // Whether the record read satisfies the components up to `last`, the
+    // records of a range of text bytes that fail its bounds among those
+    // that meet them read past within the enclosing `length` bytes.
+    bool PassTextOutside(std::size_t c, std::size_t last, DBCLEN length);
+    // From a record of the region: the first record of the region at or
+    // above the next form above its field; false as SettleForms.
+    bool JumpInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes);
+    // The same, record after record, where no region can be told: the
+    // file's bytes are not the buffer's, or the value is no text.
+    bool SettleBySteps(std::size_t c, DBCLEN length);
+    // Whether the forms of component `c`'s value are read by regions.
+    bool ByRegions(std::size_t c);
+    bool PutComponentBytes(std::size_t c, const std::string& bytes);
+    // The bytes of component `c` in the record read, into `field`.
+    bool ComponentBytes(std::size_t c, DBCLEN length, std::string& field);
 
     // --- values (keyvalues.cpp) ---
     DMACCESSPREDICATE_S* Chosen(std::size_t c) const;

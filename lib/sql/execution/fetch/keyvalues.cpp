@@ -1,9 +1,11 @@
 // Key values of a key plan: the predicate chosen for each key component,
 // the values computed and written into the record buffer, and the tests of
 // the record read against them.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
@@ -261,6 +263,18 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
         }
         fitted.data.string.length = length;
     }
+    // A lower bound of text bytes starts on the value padded with NULs,
+    // below every field of it (a NUL or a byte below the blank sorts before
+    // the blank padding).
+    std::string low;
+    if (p->textforms && IsLowerBound(relation) && fitted.type == DBC_VALUE_CHAR &&
+        fitted.data.string.data != nullptr) {
+        low.assign(fitted.data.string.data, static_cast<std::size_t>(std::min<DBCLEN>(
+                                                 fitted.data.string.length, p->column->length)));
+        low.resize(static_cast<std::size_t>(p->column->length), '\0');
+        fitted.data.string.data = low.data();
+        fitted.data.string.length = static_cast<DBCLEN>(low.size());
+    }
     DSPutDataS(local, table_, p->column->sequence, &fitted, 1);
     // Only a form whose negative zero lies apart is ever turned to it: the
     // other columns' puts look up no state.
@@ -274,7 +288,7 @@ KeyScan::PutResult KeyScan::PutPredicateValue(DMACCESSPREDICATE_S* p) {
     if (!held) {
         return PutResult::kUnfit;
     }
-    return HeldExactly(*p->column, fitted) ? PutResult::kExact : PutResult::kPut;
+    return low.empty() && HeldExactly(*p->column, fitted) ? PutResult::kExact : PutResult::kPut;
 }
 
 // The lowest key value of the field: its null, or the least integer where
@@ -365,7 +379,10 @@ bool KeyScan::EvaluateAccessPredicate(DMACCESSPREDICATE_S* p, ReadColumn* read) 
         }
         column.column = p->column->sequence;
     }
-    const int c = CompareValues(column.value, *current);
+    // A text read for its forms is tested as the comparison tests it.
+    const int c = p->textforms && relation == DM_REL_EQ
+                      ? DBCCompareS(queue_, &column.value, current)
+                      : CompareValues(column.value, *current);
     return c != kIncomparable ? Holds(relation, c) : relation == kNotEqual;
 }
 

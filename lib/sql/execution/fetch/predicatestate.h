@@ -25,6 +25,10 @@ struct PredicateState {
     // The elements are copies of the state's own (a list's values), else the
     // subquery's kept values, which stay until the run unit's heap is reset.
     bool copies;
+    // A text read for all its forms (keyforms.cpp): the region of the forms
+    // in reading, from 1 (0: none yet), and the bytes its records begin with.
+    int forms_region;
+    int forms_prefix;
 };
 
 // The state of `p`; made on first use when `create`, else null until then.

@@ -85,8 +85,11 @@ bool KeyScan::MorePredicateValues() {
 // the key orders them, so each further value costs a lookup, not a walk
 // over those seen.
 bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& state) {
-    auto less = [this](const DBCVALUE* left, const DBCVALUE* right) {
-        return CompareValues(*left, *right) == -1;
+    // The forms of a text are those of every text equal to it: such values
+    // are one.
+    auto less = [this, p](const DBCVALUE* left, const DBCVALUE* right) {
+        return (p->textforms ? DBCCompareS(queue_, left, right)
+                             : CompareValues(*left, *right)) == -1;
     };
     std::set<const DBCVALUE*, decltype(less)> seen(less);
     enum class Seen { kAscending, kIntegers, kAny };

@@ -139,6 +139,7 @@ DMACCESSPREDICATE_S* Analysis::AllocAccessPredicate(
     p->tested = -1;
     p->exactterm = nullptr;
     p->source = nullptr;
+    p->textforms = false;
     p->dependencies = c.List();
     for (DMBASETABLE_S* d : dependencies) {
         if (!compiler::Holds(p->dependencies, d)) {

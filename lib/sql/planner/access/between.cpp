@@ -16,6 +16,7 @@ DMACCESSPREDICATE_S* Analysis::Bound(PDSCOLUMN_S column, const DMBETWEEN_S& betw
     if (p == nullptr) {
         return nullptr;
     }
+    p->textforms = HeldAsText(*column);
     p->predicate = DMPrepareExpressionS(c.queue, c.catalog, c.statement, plan, between.expression1);
     GeneratePushComparedValue(between.expression2, between.expression3, sign);
     const DBCEXECINTPTR op{.i = relation};

@@ -79,6 +79,7 @@ int Analysis::Comparison(const DMPREDICATE_S* node, KSLIST* list) const {
     if (!generic && ExactTerm(node, *column)) {
         p->exactterm = node;
     }
+    p->textforms = column->kind == kColumn && !generic && HeldAsText(*column->column);
     if (column->kind == kColumn && !generic && p->relation == DM_REL_EQ) {
         p->source = node;
     }

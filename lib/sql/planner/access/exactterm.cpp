@@ -4,15 +4,12 @@
 // the field to equal one of its values holds on every record read by them,
 // and so does a comparison whose bound the key tests each record against.
 //
-// Text is taken for equality alone. The key's test finds two texts equal
-// where their bytes are, trailing blanks and NULs left out (by SQL's own
-// comparison where one of them is empty), and SQL's comparison, which pads
-// the shorter with blanks, finds the same bytes equal in every collation.
-// The converse does not hold: the default collation passes over a soft
-// hyphen, say, which the key's bytes hold, so the key reads no such record
-// at all. An order is never the predicate's (bytes against the collation),
-// nor is an equality with NULL, which the key's test finds equal to a field
-// holding NULL.
+// Text is taken for equality alone. An equal text of a field held as text
+// is read for every form of it the key holds (textforms), each record
+// tested by SQL's own comparison, so the records read are those the
+// predicate takes. An order is never the predicate's (bytes against the
+// collation), nor is an equality with NULL, which the key's test finds
+// equal to a field holding NULL.
 #include "lib/dbc/values/value_access.h"
 #include "lib/sql/planner/access/analysis.h"
 

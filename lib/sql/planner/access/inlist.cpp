@@ -28,6 +28,7 @@ int Analysis::InList(const DMPREDICATE_S* node, KSLIST* list) const {
     }
     p->predicate = Recheck(node);
     p->exactterm = ExactTerm(node, tested) ? node : nullptr;
+    p->textforms = HeldAsText(*tested.column);
     p->data.list = c.List();
     for (DMEXPRESSION_S* value : *in.valuelist) {
         auto* code = c.New<DBCLEN>();

@@ -187,6 +187,7 @@ int Analysis::WithSubquery(const DMPREDICATE_S* node, const DMEXPRESSION_S* test
     p->genericrel = genericrel;
     p->predicate = Recheck(node);
     p->data.code = data;
+    p->textforms = relation == DM_REL_EQ && tested.kind == kColumn && HeldAsText(*tested.column);
     // The rows of an uncorrelated subquery are read once per execution for
     // the key and the condition alike; numbers compare as the key compares.
     if (use == kRows && relation == DM_REL_EQ && sq.correlated == 0 &&

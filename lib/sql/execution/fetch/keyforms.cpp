@@ -1,0 +1,308 @@
+// An equal text on a key ordered by its bytes: the comparison finds texts
+// equal whose bytes differ (NULs before the padding, bytes that weigh
+// nothing, ligatures), which the key holds apart with other fields between
+// them. The component is read region by region of its forms
+// (TextForms::Regions), each started on its first bytes with an equal
+// start, which reads nothing where the key holds none; the text with the
+// blank its padding begins with is one of them, which holds the records
+// an equal value read before. Within a region, a record whose field is no form is left for the next
+// form above it. Where the file's bytes are not the buffer's (a code
+// table), or the value is no text, the records of the enclosing bytes are
+// read one after the other.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/dbc/strings/textforms.h"
+#include "lib/sql/execution/fetch/keyscan.h"
+#include "lib/sql/execution/fetch/predicatestate.h"
+
+namespace ks::sql::execution {
+
+namespace {
+
+// A NULL compares equal to a NULL field, which a field of padding alone
+// reads as: the forms of the empty text.
+bool HasForms(const DBCVALUE& value) {
+    return value.type == DBC_VALUE_CHAR || value.type == DBC_VALUE_NULL;
+}
+
+std::string_view TextOf(const DBCVALUE& value) {
+    if (value.type != DBC_VALUE_CHAR || value.data.string.data == nullptr) {
+        return {};
+    }
+    const DBCLEN length =
+        value.data.string.length == DBC_NTS
+            ? static_cast<DBCLEN>(std::char_traits<char>::length(value.data.string.data))
+            : value.data.string.length;
+    return {value.data.string.data, static_cast<std::size_t>(length)};
+}
+
+}  // namespace
+
+bool KeyScan::ReadsForms(std::size_t c) const {
+    const DMACCESSPREDICATE_S* p = Chosen(c);
+    return p != nullptr && p->textforms && p->relation == DM_REL_EQ && p->column != nullptr;
+}
+
+bool KeyScan::ByRegions(std::size_t c) {
+    const DBCVALUE* value = CurrentValue(StateOf(queue_, unit_, Chosen(c), false));
+    return value != nullptr && HasForms(*value) && !DSConvertsRecordsS(table_);
+}
+
+bool KeyScan::PutComponentBytes(std::size_t c, const std::string& bytes) {
+    DBCVALUE value{};
+    value.type = DBC_VALUE_CHAR;
+    value.data.string.data = const_cast<KSTCHAR_T*>(bytes.data());
+    value.data.string.length = static_cast<DBCLEN>(bytes.size());
+    return DSPutDataS(queue_, table_, Chosen(c)->column->sequence, &value, 1) >= 0;
+}
+
+// The component's bytes follow the enclosing ones in the key.
+bool KeyScan::ComponentBytes(std::size_t c, DBCLEN length, std::string& field) {
+    const DBCLEN prefix = length + Length(c);
+    std::string key(static_cast<std::size_t>(prefix), '\0');
+    if (DSKeyBytesS(queue_, table_, plan_->ikey, prefix, reinterpret_cast<KSBYTE_T*>(key.data())) !=
+        prefix) {
+        return false;
+    }
+    field.assign(key, static_cast<std::size_t>(length));
+    return true;
+}
+
+bool KeyScan::JumpInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes) {
+    std::string field;
+    std::string bound;
+    const DBCVALUE* value = CurrentValue(StateOf(queue_, unit_, Chosen(c), false));
+    if (value == nullptr || !ComponentBytes(c, length, field)) {
+        return false;
+    }
+    // The next form above the field, while it is of the region.
+    if (!ks::dbc::TextForms(TextOf(*value), field.size()).Next(field, bound) ||
+        bound.compare(0, region_bytes, field, 0, region_bytes) != 0) {
+        NoData();
+        return false;
+    }
+    if (!PutComponentBytes(c, bound) ||
+        !IsRow(Fetch(DS_FETCH_POSITION, length + Length(c), DS_POS_GREATER_OR_EQUAL))) {
+        return false;
+    }
+    if (KeyChanged(length + static_cast<DBCLEN>(region_bytes))) {
+        NoData();
+        return false;
+    }
+    return true;
+}
+
+bool KeyScan::SettleInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes) {
+    for (;;) {
+        if (Classify(c, c) == Verdict::kInside) {
+            return true;
+        }
+        if (Code() < 0 || !JumpInRegion(c, length, region_bytes)) {
+            return false;
+        }
+    }
+}
+
+// A start that finds nothing leaves the key sought in the buffer, but a
+// region's reading may leave the enclosing bytes: they are put back from
+// the record the regions began on.
+bool KeyScan::EnterRegion(std::size_t c, DBCLEN length, int region) {
+    PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+    const DBCVALUE* value = CurrentValue(state);
+    if (value == nullptr) {
+        return false;
+    }
+    const auto width = static_cast<std::size_t>(Length(c));
+    const std::vector<std::string> regions = ks::dbc::TextForms(TextOf(*value), width).Regions();
+    std::vector<KSBYTE_T> enclosing;
+    if (length > 0) {
+        const KSBYTE_T* record = nullptr;
+        const DBCLEN size = DSRecordBufferS(queue_, table_, &record);
+        if (size < 0) {
+            return false;
+        }
+        enclosing.assign(record, record + size);
+    }
+    for (auto at = static_cast<std::size_t>(region); at <= regions.size(); ++at) {
+        const std::string& first = regions[at - 1];
+        state->forms_region = static_cast<int>(at);
+        state->forms_prefix = static_cast<int>(length) + static_cast<int>(first.size());
+        if (at > static_cast<std::size_t>(region) && !enclosing.empty() &&
+            DSSetCurrentRecordS(queue_, table_, enclosing.data(),
+                                static_cast<DBCLEN>(enclosing.size())) < 0) {
+            return false;
+        }
+        std::string bytes = first;
+        bytes.resize(width, '\0');
+        if (!PutComponentBytes(c, bytes)) {
+            return false;
+        }
+        if (IsRow(Fetch(DS_FETCH_POSITION, state->forms_prefix, DS_POS_EQUAL))) {
+            at_end_ = false;
+            if (SettleInRegion(c, length, first.size())) {
+                return true;
+            }
+        }
+        if (Code() != DBC_NO_DATA) {
+            return false;
+        }
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    }
+    NoData();
+    return false;
+}
+
+bool KeyScan::SettleBySteps(std::size_t c, DBCLEN length) {
+    for (;;) {
+        if (Classify(c, c) == Verdict::kInside) {
+            return true;
+        }
+        if (Code() < 0 || !IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return false;
+        }
+        if (length > 0 && KeyChanged(length)) {
+            NoData();
+            return false;
+        }
+    }
+}
+
+// A record that has left the enclosing bytes ends the forms there; one
+// that has left its region goes on with the next region.
+bool KeyScan::SettleForms(std::size_t c, DBCLEN length) {
+    if (!have_row_ && Code() < 0) {
+        return false;
+    }
+    if (have_row_ && length > 0 && KeyChanged(length)) {
+        NoData();
+        return false;
+    }
+    if (!ByRegions(c)) {
+        if (!have_row_) {
+            NoData();
+            return false;
+        }
+        return SettleBySteps(c, length);
+    }
+    const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+    if (have_row_ && !KeyChanged(state->forms_prefix) &&
+        (SettleInRegion(c, length, static_cast<std::size_t>(state->forms_prefix - length)) ||
+         Code() != DBC_NO_DATA)) {
+        return Code() >= 0;
+    }
+    DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+    return EnterRegion(c, length, state->forms_region + 1);
+}
+
+DBCRETURN KeyScan::FirstFormsPosition(std::size_t c, DBCLEN length) {
+    const DBCVALUE* value = GetPredicateKeyValue(Chosen(c));
+    if (value == nullptr || Code() < 0) {
+        return Code();
+    }
+    if (ByRegions(c)) {
+        if (!EnterRegion(c, length, 1)) {
+            return Code();
+        }
+    } else if ((length == 0 && !IsRow(Fetch(DS_FETCH_POSITION, 0, DS_POS_FIRST))) ||
+               !SettleBySteps(c, length)) {
+        return Code();
+    }
+    return EnterGroups(c, c, length + Length(c), false);
+}
+
+DBCRETURN KeyScan::NextFormsPosition(std::size_t c, DBCLEN length) {
+    const DBCLEN prefix = length + Length(c);
+    // A unique key fully given holds each form once: the reading goes on at
+    // the next form above the record's, or in the next region.
+    if (length == 0 && SingleRecord(c) && ByRegions(c)) {
+        const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+        const auto region_bytes = static_cast<std::size_t>(state->forms_prefix);
+        const int next_region = state->forms_region + 1;
+        if (!(JumpInRegion(c, 0, region_bytes) && SettleInRegion(c, 0, region_bytes)) &&
+            Code() == DBC_NO_DATA) {
+            DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+            EnterRegion(c, 0, next_region);
+        }
+        return Code();
+    }
+    if (length == 0) {
+        const DBCRETURN code = Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST);
+        if (code < 0) {
+            return code;
+        }
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        // A record of another form enters the components after it anew.
+        if (!have_row_ || (c + 1 < candidates_.size() && KeyChanged(prefix))) {
+            if (!SettleForms(c, length)) {
+                return Code();
+            }
+            return EnterGroups(c, c, prefix, false);
+        }
+    }
+    if (!SettleForms(c, length)) {
+        return Code();
+    }
+    const DBCRETURN code = NextPosition(c + 1, prefix);
+    if (code != DBC_NO_DATA) {
+        return code;
+    }
+    return EnterGroups(c, c, prefix, true);
+}
+
+// The greatest field of a text not above the bound is the bound's bytes up
+// to the first below the blank, padded with blanks: a shorter text sorts
+// first, and its padding lies above such a byte.
+bool KeyScan::BeforeTextBound(std::size_t c, DMACCESSPREDICATE_S* p) {
+    const int relation = GetRelation(p);
+    if (!p->textforms || (relation != DM_REL_LT && relation != DM_REL_LE)) {
+        return false;
+    }
+    const DBCVALUE* bound = GetPredicateKeyValue(p);
+    if (bound == nullptr || bound->type != DBC_VALUE_CHAR) {
+        return false;
+    }
+    DBCLEN length = 0;
+    for (std::size_t i = 0; i < c; ++i) {
+        length += Length(i);
+    }
+    std::string field;
+    if (!ComponentBytes(c, length, field)) {
+        return false;
+    }
+    std::string greatest(TextOf(*bound));
+    greatest.resize(static_cast<std::size_t>(
+        DBCStrLenS(greatest.data(), static_cast<DBCLEN>(greatest.size()))));
+    const auto below = std::find_if(greatest.begin(), greatest.end(),
+                                    [](char b) { return static_cast<unsigned char>(b) < ' '; });
+    // Below a text with no such byte, its own padded field is not taken.
+    const bool cut = below != greatest.end();
+    greatest.erase(below, greatest.end());
+    greatest.resize(field.size(), ' ');
+    const int order = std::memcmp(field.data(), greatest.data(), field.size());
+    return order < 0 || (order == 0 && (cut || relation == DM_REL_LE));
+}
+
+bool KeyScan::PassTextOutside(std::size_t c, std::size_t last, DBCLEN length) {
+    const DMACCESSPREDICATE_S* chosen = Chosen(c);
+    const bool text = chosen != nullptr && chosen->textforms && chosen->relation != DM_REL_EQ;
+    Verdict verdict = Classify(c, last);
+    while (text && verdict == Verdict::kBelow) {
+        if (!IsRow(Fetch(DS_FETCH_NEXT, 0, DS_POS_FIRST))) {
+            return false;
+        }
+        if (length > 0 && KeyChanged(length)) {
+            return false;
+        }
+        verdict = Classify(c, last);
+    }
+    return verdict == Verdict::kInside;
+}
+
+}  // namespace ks::sql::execution
