@@ -18,6 +18,7 @@
 #include "mfbridge/opcodekinds.h"
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/filestates.h"
+#include "mfbridge/reads/keycheck.h"
 #include "mfbridge/reads/keyparts.h"
 #include "mfbridge/reads/readorder.h"
 
@@ -376,18 +377,6 @@ bool Place(TreeWalk& walk, const unsigned char* fcd) {
     return false;
 }
 
-// The entries of `tree`; kUncounted where they cannot be counted.
-constexpr std::uint64_t kUncounted = UINT64_MAX;
-std::uint64_t TreeEntries(DB* tree) {
-    DB_BTREE_STAT* facts = nullptr;
-    if (tree == nullptr || tree->stat(tree, nullptr, &facts, 0) != 0 || facts == nullptr) {
-        return kUncounted;
-    }
-    const std::uint64_t entries = facts->bt_ndata;
-    std::free(facts);
-    return entries;
-}
-
 // The pages of `tree`'s file; 0 where they cannot be told.
 std::uint64_t TreePages(DB* tree) {
     int descriptor = -1;
@@ -587,6 +576,16 @@ void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int resul
     if (result == DB_NOTFOUND) {
         walk.ended = step;
         SetWalkStatus(fcd, '1', '0');
+        // A read that came to the end of an alternate key has the key's
+        // trees checked against each other, once while they stay as they
+        // are: a record the key's index left out is found by no read.
+        if (step == DB_NEXT && walk.key != 0) {
+            const unsigned char damage = DamageStatus(CheckAlternateKey(
+                FcdFileName(fcd), walk.key, PrimaryLength(walk, fcd), KeyParts(fcd, walk.key)));
+            if (damage != 0) {
+                SetWalkStatus(fcd, '9', damage);
+            }
+        }
         return;
     }
     const std::uint32_t primary_length = PrimaryLength(walk, fcd);
@@ -781,7 +780,15 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
             return false;
         }
         primary_key.assign(static_cast<const char*>(data.data), primary_length);
-        if (!key_only && FindRecord(walk, primary_key, record) != 0) {
+        const int found = key_only ? 0 : FindRecord(walk, primary_key, record);
+        if (found == DB_NOTFOUND) {
+            // The key's entry is there, its record is not: the handler would
+            // answer "23", as for a key the file does not hold.
+            Forget(walk);
+            SetWalkStatus(fcd, '9', kEntryWithoutRecord);
+            return true;
+        }
+        if (found != 0) {
             return false;
         }
     }
