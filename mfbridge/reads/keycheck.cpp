@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/readorder.h"
@@ -69,6 +70,7 @@ KeyAgreement CheckAlternateTree(DB* primary, DB* alternate, std::uint32_t primar
         return KeyAgreement::kUnreadable;
     }
     std::uint64_t count = 0;
+    std::string before;  // the value of the entry read before
     DBT value{};
     DBT data{};
     int result = 0;
@@ -76,6 +78,13 @@ KeyAgreement CheckAlternateTree(DB* primary, DB* alternate, std::uint32_t primar
         if (data.size < primary_length) {
             return KeyAgreement::kUnreadable;
         }
+        // Values come in the order of their bytes, shorter first where one
+        // begins the other, as the tree keeps them.
+        const std::string_view now(static_cast<const char*>(value.data), value.size);
+        if (now < std::string_view(before) || ++count > records) {
+            return KeyAgreement::kLeadsBack;
+        }
+        before.assign(now);
         DBT record_key{};
         record_key.data = data.data;
         record_key.size = primary_length;
@@ -90,16 +99,14 @@ KeyAgreement CheckAlternateTree(DB* primary, DB* alternate, std::uint32_t primar
         if (each) {
             each(value, record);
         }
-        ++count;
     }
     if (result != DB_NOTFOUND) {
         return KeyAgreement::kUnreadable;
     }
-    // Each entry names a record holding its value, so entries of one value
-    // name records of their own: as many entries as records leave none out.
-    return count < records ? KeyAgreement::kRecordWithoutEntry
-           : count > records ? KeyAgreement::kEntryWithoutRecord
-                             : KeyAgreement::kSound;
+    // Each entry names a record holding its value, and no more entries than
+    // records were read: as many of them as records leave none out (unless
+    // a run names one record twice, which a read of the run finds).
+    return count < records ? KeyAgreement::kRecordWithoutEntry : KeyAgreement::kSound;
 }
 
 KeyAgreement CheckAlternateKey(const std::string& name, std::uint32_t key,
@@ -140,6 +147,8 @@ unsigned char DamageStatus(KeyAgreement agreement) {
             return kEntryWithoutRecord;
         case KeyAgreement::kRecordWithoutEntry:
             return kRecordWithoutEntry;
+        case KeyAgreement::kLeadsBack:
+            return kIndexOutOfOrder;
         case KeyAgreement::kSound:
         case KeyAgreement::kUnreadable:
             break;
