@@ -6,10 +6,10 @@
 
 #include "mfbridge/filequery.h"
 
-#include "mfbridge/reads/berkeleytree.h"
-#include "mfbridge/reads/keycheck.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
+#include "mfbridge/reads/berkeleytree.h"
+#include "mfbridge/reads/keycheck.h"
 #include "mfbridge/reads/keyparts.h"
 
 #include <db.h>
@@ -129,11 +129,9 @@ bool ReadPrimary(DB* db, FileFacts& facts) {
 KeyAgreement ReadAlternate(DB* primary, DB* db, FileFacts& facts) {
     FoundKey key;
     key.duplicates = Flagged(db, DB_DUP);
-    const KeyAgreement agreement =
-        CheckAlternateTree(primary, db, facts.keys.front().length, facts.records, {},
-                           [&](const DBT& value, const DBT& record) {
-                               NarrowPlaces(key, value, record);
-                           });
+    const KeyAgreement agreement = CheckAlternateTree(
+        primary, db, facts.keys.front().length, facts.records, {},
+        [&](const DBT& value, const DBT& record) { NarrowPlaces(key, value, record); });
     facts.keys.push_back(key);
     return agreement;
 }

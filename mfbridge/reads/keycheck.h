@@ -32,10 +32,10 @@ enum class KeyAgreement {
 // record without its entry; an entry before the one read before it, or
 // more entries than records (each naming a record), leaves that lead back,
 // where the read ends. `each` runs on every entry's value and record.
-KeyAgreement CheckAlternateTree(DB* primary, DB* alternate, std::uint32_t primary_length,
-                                std::uint64_t records, const std::vector<KeyPart>& places,
-                                const std::function<void(const DBT& value, const DBT& record)>&
-                                    each = nullptr);
+KeyAgreement CheckAlternateTree(
+    DB* primary, DB* alternate, std::uint32_t primary_length, std::uint64_t records,
+    const std::vector<KeyPart>& places,
+    const std::function<void(const DBT& value, const DBT& record)>& each = nullptr);
 
 // The same for alternate key `key` of the file `name`, its trees opened
 // anew, once per process while both files stay as they are (size,

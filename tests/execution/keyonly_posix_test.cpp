@@ -69,8 +69,7 @@ class KeyOnlyReads : public EngineTest {
                       const char* damage = "an index entry has no record") {
         const auto [from_key, from_records] = Counts(condition);
         if (count == nullptr) {
-            const auto damaged =
-                ElementsAre("error:", AllOf(HasSubstr(file_), HasSubstr(damage)));
+            const auto damaged = ElementsAre("error:", AllOf(HasSubstr(file_), HasSubstr(damage)));
             EXPECT_THAT(from_key, ElementsAre(damaged));
             EXPECT_THAT(from_records, ElementsAre(damaged));
         } else {

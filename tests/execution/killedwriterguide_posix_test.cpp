@@ -79,11 +79,12 @@ class KilledWriterGuide : public ::testing::Test {
         const char* path = std::getenv("PATH");
         environment_ = "env PATH='" + shell.substr(0, shell.rfind('/')) + ":" +
                        (path != nullptr ? path : "/usr/bin:/bin") +
-                       "' KESTRUM_LIBRARY_WRAP32='" KS_WRAP32 "' KESTRUM_LIBRARY_MFBRIDGE32='" KS_BRIDGE
-                       "' ";
-        const ShellRun written = Shell(std::string(KS_COBC) +
-                                     " -x -free -o writer '" KS_INVOICEWRITER_SOURCE "' && ./writer " +
-                                     std::to_string(kGuideInvoices));
+                       "' KESTRUM_LIBRARY_WRAP32='" KS_WRAP32
+                       "' KESTRUM_LIBRARY_MFBRIDGE32='" KS_BRIDGE "' ";
+        const ShellRun written =
+            Shell(std::string(KS_COBC) +
+                  " -x -free -o writer '" KS_INVOICEWRITER_SOURCE "' && ./writer " +
+                  std::to_string(kGuideInvoices));
         ASSERT_EQ(written.status, 0) << written.output;
         const ShellRun catalog = Shell("sqlshell --create --dir \"$PWD\" --type isam < /dev/null");
         ASSERT_EQ(catalog.status, 0) << catalog.output;
@@ -148,7 +149,9 @@ class KilledWriterGuide : public ::testing::Test {
         }
     }
 
-    std::string Tree(const char* name) const { return dir_.File(name); }
+    std::string Tree(const char* name) const {
+        return dir_.File(name);
+    }
 
     // The invoices the table reads, by their record key.
     std::set<int> Invoices() {
@@ -190,8 +193,8 @@ const GuideRead kGuideReads[] = {
      "INVOICE_NO"},
     {"one value of the unique key counted",
      "SELECT COUNT(*) FROM INVOICES WHERE INVOICE_NO = 'N0000350'", "INVOICE_NO"},
-    {"one value of the key with duplicates", "SELECT ID, AMOUNT FROM INVOICES WHERE CUSTOMER = 'C011'",
-     "CUSTOMER"},
+    {"one value of the key with duplicates",
+     "SELECT ID, AMOUNT FROM INVOICES WHERE CUSTOMER = 'C011'", "CUSTOMER"},
     {"one value of the key with duplicates counted",
      "SELECT COUNT(*) FROM INVOICES WHERE CUSTOMER = 'C011'", "CUSTOMER"},
     {"a range of the unique key",
@@ -212,8 +215,7 @@ const GuideRead kGuideReads[] = {
      "SELECT COUNT(*) FROM INVOICES WHERE {fn CONVERT(INVOICE_NO, SQL_BINARY)} >= X'00'",
      "INVOICE_NO"},
     {"the key with duplicates counted through",
-     "SELECT COUNT(*) FROM INVOICES WHERE {fn CONVERT(CUSTOMER, SQL_BINARY)} >= X'00'",
-     "CUSTOMER"},
+     "SELECT COUNT(*) FROM INVOICES WHERE {fn CONVERT(CUSTOMER, SQL_BINARY)} >= X'00'", "CUSTOMER"},
 };
 
 // The table of reads tries what it names: each read goes by its key.
@@ -240,9 +242,9 @@ TEST_F(KilledWriterGuide, EachReadGoesByItsKey) {
 // from one key's index.
 struct GuideDamage {
     const char* what;
-    const char* key;     // the key whose index the damage is in
-    bool record_gone;    // an entry without its record; else a record without its entry
-    bool whole_guide;    // the guide's damaged answer is this one's
+    const char* key;   // the key whose index the damage is in
+    bool record_gone;  // an entry without its record; else a record without its entry
+    bool whole_guide;  // the guide's damaged answer is this one's
 };
 
 const GuideDamage kGuideDamages[] = {
@@ -262,22 +264,24 @@ TEST_F(KilledWriterGuide, TheCheckFindsEachDamageAndTheRebuildBringsBackEveryRec
             // The record and the other key's entry of it gone, this key's left.
             RemoveEntry(Tree("invoices.dat"), InvoiceIdOf(kDamaged), "");
             if (unique) {
-                RemoveEntry(Tree("invoices.dat.2"), InvoiceCustomerOf(kDamaged), InvoiceIdOf(kDamaged));
+                RemoveEntry(Tree("invoices.dat.2"), InvoiceCustomerOf(kDamaged),
+                            InvoiceIdOf(kDamaged));
             } else {
-                RemoveEntry(Tree("invoices.dat.1"), InvoiceNumberOf(kDamaged), InvoiceIdOf(kDamaged));
+                RemoveEntry(Tree("invoices.dat.1"), InvoiceNumberOf(kDamaged),
+                            InvoiceIdOf(kDamaged));
             }
         } else {
             RemoveEntry(Tree(unique ? "invoices.dat.1" : "invoices.dat.2"),
-                        unique ? InvoiceNumberOf(kDamaged) : InvoiceCustomerOf(kDamaged), InvoiceIdOf(kDamaged));
+                        unique ? InvoiceNumberOf(kDamaged) : InvoiceCustomerOf(kDamaged),
+                        InvoiceIdOf(kDamaged));
         }
         const char* damage = c.record_gone ? kEntryWithoutRecordText : kRecordWithoutEntryText;
 
         const ShellRun check = Check();
         EXPECT_NE(check.status, 0) << check.output;
-        EXPECT_THAT(check.output, HasSubstr(std::string(kGuideDirectory) +
-                                            "/invoices.dat, File Status: 9/07" +
-                                            (c.record_gone ? "1" : "2") +
-                                            ": the file is damaged: " + damage));
+        EXPECT_THAT(check.output,
+                    HasSubstr(std::string(kGuideDirectory) + "/invoices.dat, File Status: 9/07" +
+                              (c.record_gone ? "1" : "2") + ": the file is damaged: " + damage));
         if (c.whole_guide) {
             EXPECT_EQ(check.output, GuideBlock(guide_, "text damaged"));
         }
@@ -335,10 +339,10 @@ TEST_F(KilledWriterGuide, TheCheckFindsEachDamageAndTheRebuildBringsBackEveryRec
 
 TEST_F(KilledWriterGuide, DescribingADamagedFileSaysItIsDamagedAndHowToCheckIt) {
     RemoveEntry(Tree("invoices.dat"), InvoiceIdOf(50), "");
-    const ShellRun described = Sql(
-        "CREATE TABLE AGAIN (ID DECIMAL(6,0), INVOICE_NO CHAR(10), CUSTOMER CHAR(8), "
-        "AMOUNT NUMERIC(9,2), PRIMARY KEY (ID), FILENAME 'invoices.dat', FILETYPE 'MF') "
-        "ON EXISTING FILE");
+    const ShellRun described =
+        Sql("CREATE TABLE AGAIN (ID DECIMAL(6,0), INVOICE_NO CHAR(10), CUSTOMER CHAR(8), "
+            "AMOUNT NUMERIC(9,2), PRIMARY KEY (ID), FILENAME 'invoices.dat', FILETYPE 'MF') "
+            "ON EXISTING FILE");
     EXPECT_NE(described.status, 0) << described.output;
     EXPECT_THAT(described.output,
                 HasSubstr("The file to describe is damaged: " + dir_.File("invoices.dat") +

@@ -79,10 +79,9 @@ std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName
     if (IsDamaged(*file)) {
         // Reading the file through to describe it found its keys' indexes
         // and its records at odds: a check by every key tells the rest.
-        const std::string reason =
-            StatusReason(kDamagedToDescribe, *file) +
-            ". Check every key of it as \"A writer killed mid-write\" in"
-            " docs/sql-over-cobol-files.md shows";
+        const std::string reason = StatusReason(kDamagedToDescribe, *file) +
+                                   ". Check every key of it as \"A writer killed mid-write\" in"
+                                   " docs/sql-over-cobol-files.md shows";
         DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, kDamagedToDescribe,
                         file->filename.c_str(), reason.c_str());
         return nullptr;
