@@ -9,7 +9,9 @@ namespace ks::mfbridge {
 // what its files hold: organisation, record lengths and the key-definition
 // block at its key-definition address (the block's first two bytes give the
 // room there). Status "00", "35" when the file is missing, 9/100 when it is
-// no indexed file of GnuCOBOL's, 9/105 when the block has no room.
+// no indexed file of GnuCOBOL's, 9/071 or 9/072 when an alternate key's
+// index and the records do not agree (keycheck.h), 9/105 when the block
+// has no room.
 void QueryIndexedFile(unsigned char* fcd);
 
 // Whether the indexed file `fcd` names keeps keys other than its key block

@@ -6,9 +6,10 @@
 
 #include "mfbridge/filequery.h"
 
-#include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/fcd3offsets.h"
 #include "mfbridge/fcdname.h"
+#include "mfbridge/reads/berkeleytree.h"
+#include "mfbridge/reads/keycheck.h"
 #include "mfbridge/reads/keyparts.h"
 
 #include <db.h>
@@ -91,6 +92,7 @@ void NarrowPlaces(FoundKey& found, const DBT& key, const DBT& record) {
 struct FileFacts {
     std::uint32_t shortest = 0;
     std::uint32_t longest = 0;
+    std::uint64_t records = 0;
     std::vector<FoundKey> keys;
 };
 
@@ -115,6 +117,7 @@ bool ReadPrimary(DB* db, FileFacts& facts) {
         facts.shortest = first ? d.size : std::min(facts.shortest, d.size);
         facts.longest = std::max(facts.longest, d.size);
         first = false;
+        ++facts.records;
         NarrowPlaces(key, k, d);
     }
     facts.keys.push_back(key);
@@ -122,34 +125,15 @@ bool ReadPrimary(DB* db, FileFacts& facts) {
 }
 
 // An alternate tree: each entry's record is found by the primary key its
-// value begins with.
-bool ReadAlternate(DB* primary, DB* db, FileFacts& facts) {
-    Cursor cursor = OpenCursor(db);
-    if (!cursor) {
-        return false;
-    }
-    DBC* raw = cursor.get();
+// value begins with, and the tree must agree with the records (keycheck.h).
+KeyAgreement ReadAlternate(DB* primary, DB* db, FileFacts& facts) {
     FoundKey key;
     key.duplicates = Flagged(db, DB_DUP);
-    const std::uint32_t primary_length = facts.keys.front().length;
-    DBT k{};
-    DBT d{};
-    int result = 0;
-    while ((result = raw->get(raw, &k, &d, DB_NEXT)) == 0) {
-        if (d.size < primary_length) {
-            return false;
-        }
-        DBT primary_key{};
-        primary_key.data = d.data;
-        primary_key.size = primary_length;
-        DBT record{};
-        if (primary->get(primary, nullptr, &primary_key, &record, 0) != 0) {
-            return false;
-        }
-        NarrowPlaces(key, k, record);
-    }
+    const KeyAgreement agreement = CheckAlternateTree(
+        primary, db, facts.keys.front().length, facts.records, {},
+        [&](const DBT& value, const DBT& record) { NarrowPlaces(key, value, record); });
     facts.keys.push_back(key);
-    return result == DB_NOTFOUND;
+    return agreement;
 }
 
 // Bytes the block needs: 14, 16 a key, 10 a component.
@@ -253,8 +237,13 @@ void QueryIndexedFile(unsigned char* fcd) {
     }
     for (int k = 1; Exists(name + "." + std::to_string(k)); ++k) {
         Db alternate = OpenTree(name + "." + std::to_string(k));
-        if (alternate == nullptr || !ReadAlternate(primary.get(), alternate.get(), facts)) {
-            SetStatus(fcd, '9', kNotIndexed);
+        const KeyAgreement agreement = alternate == nullptr
+                                           ? KeyAgreement::kUnreadable
+                                           : ReadAlternate(primary.get(), alternate.get(), facts);
+        if (agreement != KeyAgreement::kSound) {
+            // A damaged file says so: its keys' places cannot be told.
+            const unsigned char damage = DamageStatus(agreement);
+            SetStatus(fcd, '9', damage != 0 ? damage : kNotIndexed);
             return;
         }
     }

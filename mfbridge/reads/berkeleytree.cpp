@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace ks::mfbridge {
 
@@ -55,6 +56,16 @@ Cursor OpenCursor(DB* db) {
     // Set by hand: DB->cursor takes no flag for it.
     raw->flags |= DBC_TRANSIENT;
     return Cursor(raw);
+}
+
+std::uint64_t TreeEntries(DB* tree) {
+    DB_BTREE_STAT* facts = nullptr;
+    if (tree == nullptr || tree->stat(tree, nullptr, &facts, 0) != 0 || facts == nullptr) {
+        return kUncounted;
+    }
+    const std::uint64_t entries = facts->bt_ndata;
+    std::free(facts);
+    return entries;
 }
 
 }  // namespace ks::mfbridge

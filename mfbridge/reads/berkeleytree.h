@@ -43,4 +43,9 @@ Db OpenTree(const std::string& name, TreeReads reads = TreeReads::kOnce);
 // DB_SET_RANGE, DB_FIRST or DB_LAST).
 Cursor OpenCursor(DB* db);
 
+// The entries of `tree` (Berkeley DB counts them reading every page);
+// kUncounted where they cannot be counted.
+inline constexpr std::uint64_t kUncounted = UINT64_MAX;
+std::uint64_t TreeEntries(DB* tree);
+
 }  // namespace ks::mfbridge

@@ -37,8 +37,12 @@ namespace ks::mfbridge {
 // the previous record once the walk has read (the handler's place is then
 // behind it); true then, with the status set: "00",
 // "10" at an end of the key's tree, "46" after that, "23" for an alternate
-// key entry whose record is missing, 30 for a tree that cannot be read or a
-// record longer than the file's, 9/105 without memory.
+// key entry whose record is missing met reading on (the read order makes it
+// 9/071), 9/071 for one a keyed read or a start finds, 30 for a tree that
+// cannot be read or a record longer than the file's, 9/105 without memory.
+// A read that comes to the end of an alternate key's tree has the key held
+// against the records (keycheck.h): 9/071, 9/072 or 9/041 in the place of
+// "10" where they do not agree.
 bool ReadByWalk(std::uint16_t code, unsigned char* fcd) noexcept;
 
 // After the handler ran `code` on `fcd` (not after ReadNextByWalk): notes a

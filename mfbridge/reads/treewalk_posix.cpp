@@ -18,6 +18,7 @@
 #include "mfbridge/opcodekinds.h"
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/filestates.h"
+#include "mfbridge/reads/keycheck.h"
 #include "mfbridge/reads/keyparts.h"
 #include "mfbridge/reads/readorder.h"
 
@@ -376,18 +377,6 @@ bool Place(TreeWalk& walk, const unsigned char* fcd) {
     return false;
 }
 
-// The entries of `tree`; kUncounted where they cannot be counted.
-constexpr std::uint64_t kUncounted = UINT64_MAX;
-std::uint64_t TreeEntries(DB* tree) {
-    DB_BTREE_STAT* facts = nullptr;
-    if (tree == nullptr || tree->stat(tree, nullptr, &facts, 0) != 0 || facts == nullptr) {
-        return kUncounted;
-    }
-    const std::uint64_t entries = facts->bt_ndata;
-    std::free(facts);
-    return entries;
-}
-
 // The pages of `tree`'s file; 0 where they cannot be told.
 std::uint64_t TreePages(DB* tree) {
     int descriptor = -1;
@@ -576,6 +565,29 @@ void KeepBytes(std::string& to, const void* bytes, std::size_t size) {
     }
 }
 
+// A read that came to the end of an alternate key has the key's trees
+// checked against each other, once while they stay as they are: a record
+// the key's index left out is found by no read of an entry. The damage
+// found is the status; false where there is none.
+bool CheckKeyAtItsEnd(TreeWalk& walk, unsigned char* fcd) {
+    if (walk.key == 0) {
+        return false;
+    }
+    const unsigned char damage = DamageStatus(CheckAlternateKey(
+        FcdFileName(fcd), walk.key, PrimaryLength(walk, fcd), KeyParts(fcd, walk.key)));
+    if (damage != 0) {
+        SetWalkStatus(fcd, '9', damage);
+    }
+    return damage != 0;
+}
+
+// After a run passed whole (PassRunAtOnce), with the cursor at its last
+// entry: where that is the key's last entry, the read came to the end of
+// the key, as a step past it finds; true where the check found damage.
+bool DamagedAtTheLastRun(TreeWalk& walk, unsigned char* fcd) {
+    return ReadLastEntry(walk, walk.cursor->dbp) && CheckKeyAtItsEnd(walk, fcd);
+}
+
 // Reads the record of the entry a step of the cursor (`step`) gave:
 // `result`, with the entry in `key` and `data`.
 void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int result, const DBT& key,
@@ -587,6 +599,9 @@ void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int resul
     if (result == DB_NOTFOUND) {
         walk.ended = step;
         SetWalkStatus(fcd, '1', '0');
+        if (step == DB_NEXT) {
+            CheckKeyAtItsEnd(walk, fcd);
+        }
         return;
     }
     const std::uint32_t primary_length = PrimaryLength(walk, fcd);
@@ -781,7 +796,15 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
             return false;
         }
         primary_key.assign(static_cast<const char*>(data.data), primary_length);
-        if (!key_only && FindRecord(walk, primary_key, record) != 0) {
+        const int found = key_only ? 0 : FindRecord(walk, primary_key, record);
+        if (found == DB_NOTFOUND) {
+            // The key's entry is there, its record is not: the handler would
+            // answer "23", as for a key the file does not hold.
+            Forget(walk);
+            SetWalkStatus(fcd, '9', kEntryWithoutRecord);
+            return true;
+        }
+        if (found != 0) {
             return false;
         }
     }
@@ -904,7 +927,7 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
     if (entries == 1) {
         // The entry read is the run's only one: read again, none passed.
         PutKey(walk, fcd, walk.value, walk.primary_key);
-        run_ended = fcd[kStatus] == '0';
+        run_ended = fcd[kStatus] == '0' && !DamagedAtTheLastRun(walk, fcd);
         return true;
     }
     std::uint32_t size = 0;
@@ -976,8 +999,13 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
     }
     // Every counted entry passed: the run ends here unless another process
     // added to it meanwhile, which the count of the tree as it is now shows
-    // as a step past the run would (the read then steps on through it).
+    // as a step past the run would (the read then steps on through it). The
+    // key's last run passed is the end of the key, as a step past it finds.
     run_ended = RunStillCounts(walk, entries);
+    if (run_ended && DamagedAtTheLastRun(walk, fcd)) {
+        run_ended = false;
+        walk.adrift = true;
+    }
     return run_ended;
 }
 

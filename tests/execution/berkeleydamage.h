@@ -28,41 +28,40 @@ inline DBT EntryOf(std::string& bytes) {
     return entry;
 }
 
-// Removes the record of `id` from the file's record tree alone: its
-// alternate key's entry stays without its record.
-inline void RemoveRecordOnly(const std::string& path, std::int32_t id) {
+// Removes from the B-tree file `tree` the first entry of `key` whose data
+// begins with `data_prefix`: one of the file's trees changed without the
+// others.
+inline void RemoveEntry(const std::string& tree, std::string key, const std::string& data_prefix) {
     DB* db = nullptr;
     ASSERT_EQ(db_create(&db, nullptr, 0), 0);
-    ASSERT_EQ(db->open(db, nullptr, path.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
-    std::string key = IntegerKeyBytes(id);
-    DBT entry = EntryOf(key);
-    EXPECT_EQ(db->del(db, nullptr, &entry, 0), 0);
-    db->close(db, 0);
-}
-
-// Removes the entry of the record `id` from the tree of its first
-// alternate key, whose value is `value`: the record stays without it.
-inline void RemoveEntryOnly(const std::string& path, std::int32_t value, std::int32_t id) {
-    DB* db = nullptr;
-    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
-    ASSERT_EQ(db->open(db, nullptr, (path + ".1").c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
+    ASSERT_EQ(db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
     DBC* cursor = nullptr;
     ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
-    std::string key = IntegerKeyBytes(value);
-    const std::string record_key = IntegerKeyBytes(id);
     DBT entry = EntryOf(key);
     DBT data{};
     bool removed = false;
     for (int got = cursor->get(cursor, &entry, &data, DB_SET); got == 0 && !removed;
          got = cursor->get(cursor, &entry, &data, DB_NEXT_DUP)) {
-        if (data.size >= record_key.size() &&
-            std::memcmp(data.data, record_key.data(), record_key.size()) == 0) {
+        if (data.size >= data_prefix.size() &&
+            std::memcmp(data.data, data_prefix.data(), data_prefix.size()) == 0) {
             removed = cursor->del(cursor, 0) == 0;
         }
     }
-    EXPECT_TRUE(removed) << "no entry of " << id;
+    EXPECT_TRUE(removed) << "no entry of " << key << " in " << tree;
     cursor->close(cursor);
     db->close(db, 0);
+}
+
+// Removes the record of `id` from the file's record tree alone: its
+// alternate key's entry stays without its record.
+inline void RemoveRecordOnly(const std::string& path, std::int32_t id) {
+    RemoveEntry(path, IntegerKeyBytes(id), "");
+}
+
+// Removes the entry of the record `id` from the tree of its first
+// alternate key, whose value is `value`: the record stays without it.
+inline void RemoveEntryOnly(const std::string& path, std::int32_t value, std::int32_t id) {
+    RemoveEntry(path + ".1", IntegerKeyBytes(value), IntegerKeyBytes(id));
 }
 
 }  // namespace ks::test

@@ -63,12 +63,13 @@ class KeyOnlyReads : public EngineTest {
     }
 
     // The count of `condition` from the key and from the records: `count`
-    // both, or (null) both the error of an index entry without its record.
-    void ExpectCounts(const std::string& condition, const char* count) {
+    // both, or (null) both the error of the damage: an index entry without
+    // its record, or where `damage` says so another.
+    void ExpectCounts(const std::string& condition, const char* count,
+                      const char* damage = "an index entry has no record") {
         const auto [from_key, from_records] = Counts(condition);
         if (count == nullptr) {
-            const auto damaged = ElementsAre(
-                "error:", AllOf(HasSubstr(file_), HasSubstr("an index entry has no record")));
+            const auto damaged = ElementsAre("error:", AllOf(HasSubstr(file_), HasSubstr(damage)));
             EXPECT_THAT(from_key, ElementsAre(damaged));
             EXPECT_THAT(from_records, ElementsAre(damaged));
         } else {
@@ -145,8 +146,9 @@ struct DamageCase {
 };
 
 // An index entry without its record ends the count, as it ends a read of
-// the records by that key; a record without its index entry is not met by
-// either (which no read through the key can tell).
+// the records by that key; a record without its index entry is met by
+// neither until the read comes to the end of the key, where the whole key
+// is held against the records.
 TEST_F(KeyOnlyReads, ADamagedIndexIsNoWorseThanForAReadOfTheRecords) {
     const DamageCase cases[] = {{"an index entry without its record", true},
                                 {"a record without its index entry", false}};
@@ -166,7 +168,13 @@ TEST_F(KeyOnlyReads, ADamagedIndexIsNoWorseThanForAReadOfTheRecords) {
                                         {"GRP >= 0", "999"}};
         for (const CountCase& condition : conditions) {
             SCOPED_TRACE(condition.condition);
-            ExpectCounts(condition.condition, c.entry_without_record ? nullptr : condition.count);
+            const bool to_the_end = std::string(condition.condition) == "GRP >= 0";
+            if (c.entry_without_record || !to_the_end) {
+                ExpectCounts(condition.condition,
+                             c.entry_without_record ? nullptr : condition.count);
+            } else {
+                ExpectCounts(condition.condition, nullptr, "a record is missing from an index");
+            }
         }
         // The record key's column read from the entries: the same.
         ExpectCovering("SELECT MAX(ID) FROM ITEMS WHERE GRP = 73", "ITEMS");
@@ -268,13 +276,15 @@ struct RunDamageCase {
     const char* damage;
     std::function<void(const std::string& file)> make;
     const char* condition;
-    const char* count;  // null: the error of an index entry without its record
+    const char* count;  // null: the error of the damage
+    const char* error = "an index entry has no record";
 };
 
 // Damage deep inside a long run, far past the first entries whose records
 // are looked up: an entry without its record is the same error for a count
 // from the key as for a read of the records, in the middle of a run and as
-// the last entry of the file; a record without its entry is left out by both.
+// the last entry of the file; a record without its entry is left out by
+// both until they come to the end of the key, where both name it.
 TEST_F(KeyOnlyReads, DamageInsideALongRunIsNoWorseThanForAReadOfTheRecords) {
     const RunDamageCase cases[] = {
         {"an entry without its record inside a run",
@@ -284,7 +294,7 @@ TEST_F(KeyOnlyReads, DamageInsideALongRunIsNoWorseThanForAReadOfTheRecords) {
          nullptr},
         {"a record without its entry inside a run",
          [](const std::string& file) { RemoveEntryOnly(file, 0, 11500); }, "GRP IN (0, 500)",
-         "3009"},
+         nullptr, "a record is missing from an index"},
     };
     for (const RunDamageCase& c : cases) {
         SCOPED_TRACE(c.damage);
@@ -292,7 +302,7 @@ TEST_F(KeyOnlyReads, DamageInsideALongRunIsNoWorseThanForAReadOfTheRecords) {
         SetUp();
         AddLongRuns();
         c.make(file_);
-        ExpectCounts(c.condition, c.count);
+        ExpectCounts(c.condition, c.count, c.error);
     }
 }
 
@@ -301,8 +311,9 @@ TEST_F(KeyOnlyReads, DamageInsideALongRunIsNoWorseThanForAReadOfTheRecords) {
 // the count from the key ends with the same error as a read of the records.
 // A count of listed values seeks each value and ends at its run's last
 // entry, which the run's count tells: it never reads on between the runs,
-// so it counts what the key holds, where the records read on do meet the
-// leaves that lead back.
+// but its last run ends at the end of the key, whose whole tree is then
+// held against the records and meets the leaves that lead back, as the
+// records read on do.
 TEST_F(KeyOnlyReads, AKeyThatLeadsBackEndsTheCountWithAnError) {
     MakeLeavesLoop(file_ + ".1");
     const auto damaged = ElementsAre(
@@ -316,7 +327,7 @@ TEST_F(KeyOnlyReads, AKeyThatLeadsBackEndsTheCountWithAnError) {
     }
     const auto [from_key, from_records] =
         Counts("GRP IN (SELECT A.N * 10 + B.N FROM DIGITS A, DIGITS B)");
-    EXPECT_EQ(from_key, Rows({{"1000"}}));
+    EXPECT_THAT(from_key, ElementsAre(damaged));
     EXPECT_THAT(from_records, ElementsAre(damaged));
 }
 

@@ -469,8 +469,8 @@ TEST_F(GnuCobolBridge, ACobolProgramReadsWhatTheBackEndWroteAndTheOtherWayRound)
 #ifdef KS_RECORDS_PROGRAM
 // A file a GnuCOBOL program wrote, with a page of zeros in its tree as a
 // writer killed after it wrote a later page leaves one: opens, the count
-// and the file query end, each open and the count with the file's name and
-// the page; the whole file reads as it is.
+// and the file query end, each with the file's name and the page; the whole
+// file reads as it is.
 TEST_F(GnuCobolBridge, AFileWithAPageOfZerosIsRefusedBeforeAnyRead) {
     const std::string name = dir.File("zeroed.dat");
     EXPECT_EQ(RunProgram(std::string(KS_RECORDS_PROGRAM) + " W " + name + " 3000"), "");
@@ -492,7 +492,7 @@ TEST_F(GnuCobolBridge, AFileWithAPageOfZerosIsRefusedBeforeAnyRead) {
             char attributes[256] = "";
             int size = sizeof attributes;
             const DBCRETURN queried = be.get_file_info(queue, name.c_str(), attributes, &size);
-            report += "queried " + std::to_string(queried) + "\n";
+            report += "queried " + std::to_string(queried) + ": " + Messages();
             return write(channel, report.data(), report.size()) ==
                            static_cast<ssize_t>(report.size())
                        ? 0
@@ -504,7 +504,10 @@ TEST_F(GnuCobolBridge, AFileWithAPageOfZerosIsRefusedBeforeAnyRead) {
                                    "\" has a page of zeros: page " + std::to_string(zeroed);
         const std::string refused = "refused: HY000:Error opening file " + name + damage + "\n";
         EXPECT_EQ(report, refused + refused + "counted 0: HY000:Error reading a record from file " +
-                              name + damage + "\nqueried " + std::to_string(DBC_NO_DATA) + "\n");
+                              name + damage + "\nqueried " + std::to_string(DBC_ERROR) +
+                              ": HY000:The file to describe is damaged: " + name + damage +
+                              ". Check every key of it as \"A writer killed mid-write\" in "
+                              "docs/sql-over-cobol-files.md shows\n");
     }
     ASSERT_TRUE(ks::test::WriteFileBytes(name, whole));
     EXPECT_EQ(be.get_record_count(queue, name.c_str(), kRecordsFile), 3000) << Messages();

@@ -84,12 +84,9 @@ std::string LengthRefused(ks::mf::Fcd fcd) {
     return reason + ", another length than the record read";
 }
 
-// Status 22, a record key or unique alternate key value a record holds
-// already, is SQL's integrity violation; every other failure a general error.
-// Without a handler the reason goes with the status: which library did not
-// load and the setting that names its file.
-void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
-    const char* state = StatusIs(file, "22") ? "23000" : "HY000";
+}  // namespace
+
+std::string StatusReason(const KSTCHAR_T* text, MfFile& file) {
     std::string status = FileStatusToStr(StatusOf(file));
     if (IsNine(file, ks::mf::kNoHandler)) {
         const std::string problem = ks::mf::HandlerProblem();
@@ -104,10 +101,29 @@ void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
                       : ": the file is damaged";
     } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {
         status += ": the file is damaged: an index entry has no record";
+    } else if (IsNine(file, ks::mf::kRecordWithoutEntry)) {
+        status += ": the file is damaged: a record is missing from an index";
     } else if (StatusIs(file, "44")) {
         status += LengthRefused(file.view());
     }
-    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(), status.c_str());
+    return status;
+}
+
+bool IsDamaged(MfFile& file) {
+    return IsNine(file, ks::mf::kDamagedFile) || IsNine(file, ks::mf::kEntryWithoutRecord) ||
+           IsNine(file, ks::mf::kRecordWithoutEntry);
+}
+
+namespace {
+
+// Status 22, a record key or unique alternate key value a record holds
+// already, is SQL's integrity violation; every other failure a general error.
+// Without a handler the reason goes with the status: which library did not
+// load and the setting that names its file.
+void RegisterError(DBCHANDLE queue, const KSTCHAR_T* text, MfFile& file) {
+    const char* state = StatusIs(file, "22") ? "23000" : "HY000";
+    DBCRegisterMsgS(queue, state, -1, DBC_ERROR, text, file.filename.c_str(),
+                    StatusReason(text, file).c_str());
 }
 
 // Reads that go on from the file's place.
@@ -583,7 +599,7 @@ std::int32_t MFGetRecordCountS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName,
     }
     const std::int32_t count = ks_mfgetrecords(file->fcd());
     // A count that a damaged file cut short is no count.
-    if (IsNine(*file, ks::mf::kDamagedFile) || IsNine(*file, ks::mf::kEntryWithoutRecord)) {
+    if (IsDamaged(*file)) {
         RegisterError(hMsgQueue, kReadError, *file);
         return 0;
     }

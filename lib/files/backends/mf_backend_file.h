@@ -109,9 +109,16 @@ void SetMode(DBCHANDLE hMsgQueue, MfFile& file, const KSTCHAR_T* Mode);
 DBCRETURN MFGetFileInfoS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, KSTCHAR_T* Attributes,
                          int* cAttributesMax);
 // The file query: a record whose key block the handler filled; null when it
-// did not answer "00" (with a message only where the record could not be
-// made).
+// did not answer "00" (with a message where the record could not be made,
+// and where the file is damaged).
 std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName);
+// ", File Status: " and the file's status with its reason, as a failed
+// operation's message gives them after the file's name (`text`, the
+// message's start: a read's names the damage a read meets).
+std::string StatusReason(const KSTCHAR_T* text, MfFile& file);
+// Whether the file's status is one of the damages a read or the file query
+// finds (9/041, 9/071, 9/072).
+bool IsDamaged(MfFile& file);
 // The keys a queried file's block holds.
 std::vector<ks::mf::KeyDefinition> QueriedKeys(MfFile& file);
 // After the handler refused to open `file` for writing because the file

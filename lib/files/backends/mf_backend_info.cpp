@@ -14,6 +14,7 @@ namespace ks::files::mf {
 namespace {
 
 constexpr std::size_t kKeyBuffer = 4096;
+constexpr const KSTCHAR_T* kDamagedToDescribe = "The file to describe is damaged: ";
 
 const char* OrganizationName(KSBYTE_T organization) {
     constexpr const char* kNames[] = {"LineSequential", "Sequential", "Indexed", "Relative"};
@@ -75,6 +76,16 @@ std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName
         std::copy(file->keys().begin(), file->keys().end(), file->block->keys.begin());
     }
     CallWhileBusy(*file, ks::mf::op::kQueryFile);
+    if (IsDamaged(*file)) {
+        // Reading the file through to describe it found its keys' indexes
+        // and its records at odds: a check by every key tells the rest.
+        const std::string reason = StatusReason(kDamagedToDescribe, *file) +
+                                   ". Check every key of it as \"A writer killed mid-write\" in"
+                                   " docs/sql-over-cobol-files.md shows";
+        DBCRegisterMsgS(hMsgQueue, "HY000", -1, DBC_ERROR, kDamagedToDescribe,
+                        file->filename.c_str(), reason.c_str());
+        return nullptr;
+    }
     if (file->view().status() != ks::mf::FileStatus::Of("00")) {
         return nullptr;
     }
