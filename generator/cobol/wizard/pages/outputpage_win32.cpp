@@ -74,8 +74,11 @@ bool ConnectTarget(HWND page, WizardState& state) {
     }
     const std::string& target = state.settings.TargetConnectString;
     if (!target.empty()) {
-        state.target = DBSConnectS(state.queue, "", 0, target.c_str(), DBC_NTS, nullptr, 0);
-        if (state.target == nullptr && state.kind == OutputKind::kSqlScript) {
+        // A target the page hides never brings up a driver's dialog.
+        const bool shown = state.kind == OutputKind::kSqlScript;
+        const std::string connection = shown ? target : target + ";KSDBPrompt=No";
+        state.target = DBSConnectS(state.queue, "", 0, connection.c_str(), DBC_NTS, nullptr, 0);
+        if (state.target == nullptr && shown) {
             ShowQueue(page, state.queue);
             return false;
         }
