@@ -261,6 +261,21 @@ class WizardWalkTest : public ::testing::Test {
     const std::string probe_ = KS_EDITOR_PROBE;
 };
 
+// `walk` once for each of the PostgreSQL and MariaDB servers that run for
+// the test; how many did.
+int ForEachServer(const std::function<void(const char* kind, const TestDatabase&)>& walk) {
+    int walked = 0;
+    for (const char* kind : {"postgresql", "mariadb"}) {
+        SCOPED_TRACE(kind);
+        const TestDatabase server = FindTestDatabase(kind);
+        if (!server.connection.empty()) {
+            ++walked;
+            walk(kind, server);
+        }
+    }
+    return walked;
+}
+
 void WalkConnect(Walk& walk, const std::string& connection) {
     HWND page = walk.At(kConnectPage);
     SetText(GetDlgItem(page, IDC_CONNECT_STRING), connection);
@@ -522,14 +537,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
 // not hold the page: its reason and a note are shown, and both COBOL kinds
 // finish without it. Its password is not written back.
 TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
-    int walked = 0;
-    for (const char* kind : {"postgresql", "mariadb"}) {
-        SCOPED_TRACE(kind);
-        const TestDatabase server = FindTestDatabase(kind);
-        if (server.connection.empty()) {
-            continue;
-        }
-        ++walked;
+    const int walked = ForEachServer([&](const char* kind, const TestDatabase& server) {
         const std::string target = ks::cobolgen::WithoutPassword(server.connection);
         const std::string program = Out(std::string(kind) + ".cbl");
         const std::string esql = Out(std::string(kind) + "-esql.cbl");
@@ -586,7 +594,7 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
                   std::string::npos);
         EXPECT_EQ(Stored("TargetConnectString"), target);
         EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), program);
-    }
+    });
     if (walked == 0) {
         GTEST_SKIP() << "neither PostgreSQL nor MariaDB runs for this test";
     }
@@ -596,14 +604,7 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
 // name under two SQL types, several names for one) fill the type table
 // without a refusal, and the script names the target's types.
 TEST_F(WizardWalkTest, ScriptsForPostgresqlAndMariadbTargets) {
-    int walked = 0;
-    for (const char* kind : {"postgresql", "mariadb"}) {
-        SCOPED_TRACE(kind);
-        const TestDatabase target = FindTestDatabase(kind);
-        if (target.connection.empty()) {
-            continue;
-        }
-        ++walked;
+    const int walked = ForEachServer([&](const char* kind, const TestDatabase& target) {
         const std::string file = Out(std::string(kind) + ".sql");
         const int exit_code = RunWizard(
             [&](Walk& walk) {
@@ -627,7 +628,7 @@ TEST_F(WizardWalkTest, ScriptsForPostgresqlAndMariadbTargets) {
         const std::string script = Unix(ReadFileBytes(file));
         EXPECT_NE(script.find("CREATE TABLE"), std::string::npos) << script;
         EXPECT_EQ(script.find("<no matching type>"), std::string::npos) << script;
-    }
+    });
     if (walked == 0) {
         GTEST_SKIP() << "neither PostgreSQL nor MariaDB runs for this test";
     }
