@@ -84,10 +84,9 @@ void WriteTable(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S work,
 std::string IndexName(const SourceIndex& index, const GeneratorSettings& settings,
                       const std::string& q) {
     const bool qualified = !index.table_schem.empty() && settings.UseIndexSequence != 0;
-    const std::string name =
-        settings.PrefixIndexNames != 0 || IsReservedIndexName(index.index_name)
-            ? index.table_name + "_" + index.index_name
-            : index.index_name;
+    const std::string name = settings.PrefixIndexNames != 0 || IsReservedIndexName(index.index_name)
+                                 ? index.table_name + "_" + index.index_name
+                                 : index.index_name;
     return (qualified ? QuotedName(index.table_schem, q) + "." : std::string()) +
            QuotedName(name, q);
 }

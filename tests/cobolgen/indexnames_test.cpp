@@ -23,8 +23,8 @@ TEST(IndexNames, ThoseADatabaseGaveAKeyConstraint) {
              Case{"sqlite_autoindex_t_1", {"a", "b"}, true},
              Case{"PRIMARY", {"k"}, true},
              Case{"primary", {"k"}, true},
-             Case{"a", {"a", "b"}, true},      // MariaDB: the first column
-             Case{"t_pkey", {"k"}, true},      // PostgreSQL's primary key
+             Case{"a", {"a", "b"}, true},  // MariaDB: the first column
+             Case{"t_pkey", {"k"}, true},  // PostgreSQL's primary key
              Case{"t_a_b_key", {"a", "b"}, true},
              Case{"t_a_key", {"a", "b"}, false},
              Case{"b", {"a", "b"}, false},

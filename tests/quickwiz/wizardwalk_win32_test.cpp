@@ -21,9 +21,9 @@
 #include "generator/cobol/wizard/program/quickwiz_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/wizard/wizardsettings.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/base/registry/registry.h"
 #include "lib/base/registry/registry_memory.h"
-#include "lib/base/platform/files/tempfile.h"
 #include "standins/odbcdm/odbcdm.h"
 #include "tests/cobolgen/golden.h"
 #include "tests/cobolgen/source_fixture.h"
@@ -437,8 +437,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             Command(box, IDOK);
             WaitClosed(box);
             // A run with an error leaves program.cbl as the run before wrote it.
-            EXPECT_EQ(walk.AnswerBox(),
-                      "Info: " + Out("program.cbl") + " was not written: the run ended with errors.");
+            EXPECT_EQ(walk.AnswerBox(), "Info: " + Out("program.cbl") +
+                                            " was not written: the run ended with errors.");
             EXPECT_EQ(RunResult(page), "cancelled");
             EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CURRENT_OBJECT)), "");
             EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 0);
@@ -454,7 +454,8 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             // write nothing: the Output page says so before it asks about
             // the user's file of that name or opens it, and the file stays
             // as it was, byte for byte.
-            const std::string users = "-- the user's own script, as it was before the run started.\n";
+            const std::string users =
+                "-- the user's own script, as it was before the run started.\n";
             ASSERT_TRUE(WriteFileBytes(Out("script.sql"), users));
             page = walk.Next(kOutputPage);
             SetText(GetDlgItem(page, IDC_FILE_NAME), Out("script.sql"));
@@ -544,8 +545,9 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
         for (const auto& [name, text] : {std::pair{"ConnectString", std::string("DSN=qg_source")},
                                          std::pair{"TargetConnectString", target},
                                          std::pair{"ObjectNameFilter", std::string("qg_c%")}}) {
-            ASSERT_TRUE(store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
-                                         reg::Value::String(name, text))
+            ASSERT_TRUE(store_
+                            ->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
+                                       reg::Value::String(name, text))
                             .ok());
         }
         // Next on the Output page: the driver's reason, then the note; the
@@ -590,8 +592,7 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
         EXPECT_EQ(exit_code, 0);
         EXPECT_NE(ReadFileBytes(program).find("QG-CUST"), std::string::npos);
         // Without the target, DECLARE TABLE quotes names with double quotes.
-        EXPECT_NE(ReadFileBytes(esql).find("DECLARE \"qg_cust\" TABLE"),
-                  std::string::npos);
+        EXPECT_NE(ReadFileBytes(esql).find("DECLARE \"qg_cust\" TABLE"), std::string::npos);
         EXPECT_EQ(Stored("TargetConnectString"), target);
         EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), program);
     });
