@@ -1,6 +1,7 @@
 // The statements of an SQL script, per selected table.
 #include "generator/cobol/sqlscript.h"
 
+#include "generator/cobol/indexnames.h"
 #include "generator/cobol/runsteps.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
@@ -78,47 +79,72 @@ void WriteTable(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S work,
     out += "\n);\n\n";
 }
 
+// The index's name, with the table's name in front when "Prefix index
+// names" is set or when the name is one a database keeps for itself.
 std::string IndexName(const SourceIndex& index, const GeneratorSettings& settings,
                       const std::string& q) {
     const bool qualified = !index.table_schem.empty() && settings.UseIndexSequence != 0;
-    const std::string name = settings.PrefixIndexNames != 0
+    const std::string name = settings.PrefixIndexNames != 0 || IsReservedIndexName(index.index_name)
                                  ? index.table_name + "_" + index.index_name
                                  : index.index_name;
     return (qualified ? QuotedName(index.table_schem, q) + "." : std::string()) +
            QuotedName(name, q);
 }
 
-void WriteIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
-                  const GeneratorSettings& settings, const std::string& q, std::string& out) {
-    std::string previous;
-    bool begun = false;
-    int columns = 0;
+// The rows of one index, in the order the catalog gives them.
+struct IndexRows {
+    std::vector<SourceIndex> rows;
+    std::vector<std::string> columns;
+};
+
+std::vector<IndexRows> IndexesOf(DBCHANDLE queue, PDBSCONNECTION_S source,
+                                 const ObjectRow& object) {
+    std::vector<IndexRows> indexes;
     ReadSourceIndexes(queue, source, object.catalog_name, object.schema_name, object.object_name,
                       [&](const SourceIndex& index) {
                           if (index.type == 0) {
                               return 1;
                           }
-                          if (!begun || index.index_name != previous) {
-                              if (begun) {
-                                  out += "\n);\n\n";
-                              }
-                              begun = true;
-                              previous = index.index_name;
-                              columns = 0;
-                              out += index.non_unique != 0 ? "CREATE INDEX " : "CREATE UNIQUE INDEX ";
-                              out += IndexName(index, settings, q) + "\nON ";
-                              if (!index.table_schem.empty()) {
-                                  out += QuotedName(index.table_schem, q) + ".";
-                              }
-                              out += QuotedName(index.table_name, q) + " (";
+                          if (indexes.empty() ||
+                              indexes.back().rows.front().index_name != index.index_name) {
+                              indexes.emplace_back();
                           }
+                          indexes.back().rows.push_back(index);
                           if (!index.column_name.empty()) {
-                              out += (columns++ != 0 ? "," : "") + std::string("\n  ") +
-                                     QuotedName(index.column_name, q);
+                              indexes.back().columns.push_back(index.column_name);
                           }
                           return 1;
                       });
-    if (begun) {
+    return indexes;
+}
+
+// Whether the script's CREATE TABLE already made `index`: a unique index
+// is one of its key constraints, and an index the source database made for
+// such a constraint would be made a second time (under a name the database
+// may already have given the constraint's own).
+bool MadeByCreateTable(const IndexRows& index, const GeneratorSettings& settings) {
+    const SourceIndex& first = index.rows.front();
+    return settings.GenerateCreate != 0 && settings.GenerateConstraints != 0 &&
+           first.non_unique == 0 && !index.columns.empty() &&
+           IsConstraintIndexName(first.index_name, first.table_name, index.columns);
+}
+
+void WriteIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
+                  const GeneratorSettings& settings, const std::string& q, std::string& out) {
+    for (const IndexRows& index : IndexesOf(queue, source, object)) {
+        if (MadeByCreateTable(index, settings)) {
+            continue;
+        }
+        const SourceIndex& first = index.rows.front();
+        out += first.non_unique != 0 ? "CREATE INDEX " : "CREATE UNIQUE INDEX ";
+        out += IndexName(first, settings, q) + "\nON ";
+        if (!first.table_schem.empty()) {
+            out += QuotedName(first.table_schem, q) + ".";
+        }
+        out += QuotedName(first.table_name, q) + " (";
+        for (std::size_t at = 0; at < index.columns.size(); ++at) {
+            out += (at != 0 ? "," : "") + std::string("\n  ") + QuotedName(index.columns[at], q);
+        }
         out += "\n);\n\n";
     }
 }

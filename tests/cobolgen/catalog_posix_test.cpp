@@ -95,6 +95,31 @@ TEST_P(SourceTest, ObjectLayoutWithKeys) {
     EXPECT_EQ(QueueText(queue_), "");
 }
 
+// A text declared longer than 255 characters: a driver that reports it as
+// LONGVARCHAR (SQLite's and PostgreSQL's) gives it the LONGVARCHAR field
+// length of the run, one that reports VARCHAR its declared length.
+TEST_P(SourceTest, LongDeclaredTextsTakeTheirReportedType) {
+    for (const char* sql : {"DROP TABLE IF EXISTS qn_text",
+                            "CREATE TABLE qn_text (k INTEGER NOT NULL PRIMARY KEY, "
+                            "short_text VARCHAR(20), long_text VARCHAR(300))"}) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::string source = GetParam();
+    const ObjectRow table{source == "postgresql" ? "public" : "", "qn_text", "TABLE", ""};
+    PDBSCONNECTION_S layout = LoadObjectLayout(queue_, source_, table, 100, 50, false);
+    ASSERT_NE(layout, nullptr) << QueueText(queue_);
+    std::vector<std::string> lengths;
+    ListColumns(queue_, layout, [&](const ColumnLayout& c) {
+        lengths.push_back(c.data_name + " " + std::to_string(c.length));
+        return 1;
+    });
+    CloseWorkConnection(layout);
+    const std::string long_text = source == "mariadb" ? "LONG-TEXT 300" : "LONG-TEXT 100";
+    EXPECT_EQ(lengths, (std::vector<std::string>{"K 4", "SHORT-TEXT 20", long_text}));
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_TRUE(session_->Run("DROP TABLE qn_text").ok());
+}
+
 TEST_P(SourceTest, ColumnsOfOneTableOnlyWhereItsNameHoldsPatternCharacters) {
     // Two tables whose names differ only where the `_` stands: each reads
     // its own columns, not the other's.

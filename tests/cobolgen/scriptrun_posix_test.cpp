@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/cobol/sqlscript.h"
@@ -54,6 +55,21 @@ TableShape ShapeOf(DBCHANDLE queue, PDBSCONNECTION_S connection, const ObjectRow
     shape.unique_keys.erase(std::unique(shape.unique_keys.begin(), shape.unique_keys.end()),
                             shape.unique_keys.end());
     return shape;
+}
+
+// Runs each statement of `script` (statements end in ";" and a blank
+// line) on `session`, every one expected to succeed; how many ran.
+int RunScript(ks::test::repostore::OdbcSession& session, const std::string& script) {
+    std::size_t at = 0;
+    int statements = 0;
+    for (std::size_t end; (end = script.find(";\n\n", at)) != std::string::npos; at = end + 3) {
+        const std::string statement = script.substr(at, end - at);
+        const ks::test::repostore::Outcome outcome = session.Run(statement);
+        EXPECT_TRUE(outcome.ok()) << statement << "\n" << outcome.states;
+        ++statements;
+    }
+    EXPECT_EQ(at, script.size()) << script;
+    return statements;
 }
 
 using ScriptRunTest = ks::test::cobolgen::SourceTest;
@@ -106,17 +122,8 @@ TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
             }
         }
     }
-    std::size_t at = 0;
-    int statements = 0;
-    for (std::size_t end; (end = unqualified_script.find(";\n\n", at)) != std::string::npos;
-         at = end + 3) {
-        const std::string statement = unqualified_script.substr(at, end - at);
-        const ks::test::repostore::Outcome outcome = target_session.Run(statement);
-        EXPECT_TRUE(outcome.ok()) << statement << "\n" << outcome.states;
-        ++statements;
-    }
-    EXPECT_EQ(statements, 2 + 4);  // two tables, four indexes
-    EXPECT_EQ(at, unqualified_script.size());
+    // Two tables and their indexes but the ones their key constraints made.
+    EXPECT_EQ(RunScript(target_session, unqualified_script), 2 + 2) << unqualified_script;
 
     const std::vector<ObjectRow> made = AvailableObjects(target, "qg%", "TABLE");
     ASSERT_EQ(made.size(), 2u) << QueueText(queue_);
@@ -127,6 +134,50 @@ TEST_P(ScriptRunTest, CreatesTheSourceTablesOnTheTarget) {
     }
     EXPECT_EQ(QueueText(queue_), "");
     DBSDisconnectS(queue_, target);
+}
+
+// The script run on the database it was read from, once its tables are
+// dropped, with and without key constraints and prefixed index names: every
+// statement runs (no index name the database keeps for itself, no index its
+// CREATE TABLE made already), and the tables come back with their columns
+// and keys.
+TEST_P(ScriptRunTest, RunsOnTheDatabaseItWasReadFrom) {
+    const std::vector<ObjectRow> tables = AvailableObjects(source_, "qg%", "TABLE");
+    ASSERT_EQ(tables.size(), 2u) << QueueText(queue_);
+    std::vector<TableShape> shapes;
+    for (const ObjectRow& table : tables) {
+        shapes.push_back(ShapeOf(queue_, source_, table));
+    }
+    ASSERT_EQ(LoadTargetTypes(queue_, source_), DBC_SUCCESS) << QueueText(queue_);
+    // The scripts, all read from the fixture's own tables.
+    std::vector<std::pair<std::string, std::string>> scripts;
+    for (const auto& [constraints, prefix] : {std::pair{1u, 0u}, {0u, 0u}, {1u, 1u}}) {
+        GeneratorSettings settings;
+        settings.GenerateCreate = 1;
+        settings.GenerateCreateIndex = 1;
+        settings.GenerateConstraints = constraints;
+        settings.PrefixIndexNames = prefix;
+        scripts.emplace_back(
+            "constraints " + std::to_string(constraints) + ", prefix " + std::to_string(prefix),
+            SqlScriptText(queue_, source_, settings, TargetQuote(queue_, source_), tables));
+        ASSERT_EQ(QueueText(queue_), "");
+    }
+    for (const auto& [options, script] : scripts) {
+        SCOPED_TRACE(options);
+        for (const std::string& drop : ks::test::cobolgen::FixtureSchema(GetParam())) {
+            if (drop.starts_with("DROP")) {
+                ASSERT_TRUE(session_->Run(drop).ok()) << drop;
+            }
+        }
+        EXPECT_GE(RunScript(*session_, script), 2 + 2);
+        const std::vector<ObjectRow> made = AvailableObjects(source_, "qg%", "TABLE");
+        ASSERT_EQ(made.size(), 2u) << QueueText(queue_);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            SCOPED_TRACE(made[i].object_name);
+            EXPECT_EQ(ShapeOf(queue_, source_, made[i]), shapes[i]);
+        }
+        EXPECT_EQ(QueueText(queue_), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScriptRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),

@@ -4,6 +4,11 @@
 // same inputs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,14 +37,22 @@ class WizardRunTest : public ks::test::cobolgen::SourceTest {
     // What a run of `kind` writes into `file` of the test's directory.
     std::string Run(OutputKind kind, WizardSettings& settings, const std::string& file) {
         OutputFileSetting(kind, settings) = scratch_.File(file);
+        EXPECT_TRUE(RunInto(kind, settings, SelectTables()));
+        EXPECT_EQ(QueueText(queue_), "");
+        return ks::test::ReadFileBytes(scratch_.File(file));
+    }
+    // A run as the Output and Generate pages make it: the options checked,
+    // the output file opened, the text written and the file finished.
+    bool RunInto(OutputKind kind, const WizardSettings& settings,
+                 const std::vector<cobolgen::ObjectRow>& objects) {
+        if (!RunOptionsFit(queue_, kind, settings)) {
+            return false;
+        }
         OutputFile output;
         std::string error;
         EXPECT_TRUE(output.Open(OutputFileSetting(kind, settings), error)) << error;
-        output.Write(queue_,
-                     GeneratedText(queue_, source_, nullptr, kind, settings, SelectTables()));
-        EXPECT_TRUE(output.Close(queue_));
-        EXPECT_EQ(QueueText(queue_), "");
-        return ks::test::ReadFileBytes(scratch_.File(file));
+        output.Write(queue_, GeneratedText(queue_, source_, nullptr, kind, settings, objects));
+        return output.Finish(queue_);
     }
     std::string Golden(const std::string& name) { return std::string(GetParam()) + "/" + name; }
 
@@ -77,6 +90,69 @@ TEST_P(WizardRunTest, ScriptToTheBuiltInTypes) {
     ExpectGolden(Run(OutputKind::kSqlScript, settings_, "script.sql"), Golden("script.sql"));
 }
 
+// A run that fails or writes nothing leaves a file of the output's name as
+// it was, byte for byte, and leaves no file of its own beside it; one that
+// ends well replaces it.
+TEST_P(WizardRunTest, OnlyARunThatEndsWellReplacesTheOutputFile) {
+    const std::vector<cobolgen::ObjectRow> tables = SelectTables();
+    ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    const std::string kept = "-- the user's own script, as it was before the run started.\n";
+    ASSERT_EQ(kept.size(), 60u);
+    struct Case {
+        const char* what;
+        OutputKind kind;
+        std::function<void(WizardSettings&)> options;
+        std::vector<cobolgen::ObjectRow> objects;
+        const char* said;  // a text of the queue's; empty: the run replaces the file
+    };
+    const auto script = [](WizardSettings& s) { s.GenerateCreate = 1; };
+    for (const Case& c : {
+             Case{"no statement kind", OutputKind::kSqlScript, [](WizardSettings&) {}, tables,
+                  "A script needs one of"},
+             Case{"a long field of no length", OutputKind::kFileIo,
+                  [](WizardSettings& s) { s.LongVarCharLength = 0; }, tables,
+                  "LONGVARCHAR field length 0"},
+             Case{"no text",
+                  OutputKind::kSqlScript,
+                  script,
+                  {},
+                  "the selected objects gave no text"},
+             Case{"a record definition not written", OutputKind::kFileIo,
+                  [](WizardSettings& s) { s.TargetCompiler = 1; }, tables, "QG-CUST.rdf"},
+             Case{"a run that ends well", OutputKind::kSqlScript, script, tables, ""},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::string file = scratch_.File("shop.out");
+        ASSERT_TRUE(ks::test::WriteFileBytes(file, kept));
+        ASSERT_EQ(mkdir(scratch_.File("QG-CUST.rdf").c_str(), 0700), 0);
+        WizardSettings settings = settings_;
+        OutputFileSetting(c.kind, settings) = file;
+        c.options(settings);
+        const bool replaced = RunInto(c.kind, settings, c.objects);
+        const std::string said = QueueText(queue_);
+        DBCResetMsgCodeS(queue_, DBC_SUCCESS);
+        EXPECT_EQ(replaced, std::string(c.said).empty()) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        const std::string now = ks::test::ReadFileBytes(file);
+        if (replaced) {
+            EXPECT_NE(now.find("CREATE TABLE"), std::string::npos) << now;
+        } else {
+            EXPECT_EQ(now, kept);
+        }
+        ASSERT_EQ(rmdir(scratch_.File("QG-CUST.rdf").c_str()), 0);
+        std::vector<std::string> beside;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+            beside.push_back(entry.path().filename().string());
+        }
+        // The source's own file, and record-definition files, which a run
+        // writes straight into their place.
+        std::erase_if(beside, [](const std::string& name) {
+            return name.ends_with(".db") || name.ends_with(".rdf");
+        });
+        EXPECT_EQ(beside, std::vector<std::string>{"shop.out"});
+    }
+}
+
 // A script with its default options (no statement kind switched on) would
 // be an empty file: the run writes nothing and ends with an error saying
 // why, so the page never reports it as finished.
@@ -88,7 +164,7 @@ TEST_P(WizardRunTest, ScriptWithNoStatementKindIsAnErrorNotAnEmptyFile) {
         GeneratedText(queue_, source_, nullptr, OutputKind::kSqlScript, defaults, objects);
     EXPECT_EQ(text, "");
     EXPECT_LT(DBCGetMsgCodeS(queue_), 0);
-    EXPECT_NE(QueueText(queue_).find("Nothing was written"), std::string::npos);
+    EXPECT_NE(QueueText(queue_).find("nothing would be written"), std::string::npos);
     DBCResetMsgCodeS(queue_, DBC_SUCCESS);
     // One kind switched on is enough for a script.
     WizardSettings one = defaults;

@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "generator/cobol/connectstring.h"
 #include "generator/cobol/wizard/program/quickwiz_win32.h"
 #include "generator/cobol/wizard/resource.h"
 #include "generator/cobol/wizard/wizardsettings.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/base/registry/registry.h"
 #include "lib/base/registry/registry_memory.h"
-#include "lib/base/platform/files/tempfile.h"
 #include "standins/odbcdm/odbcdm.h"
 #include "tests/cobolgen/golden.h"
 #include "tests/cobolgen/source_fixture.h"
@@ -260,6 +261,21 @@ class WizardWalkTest : public ::testing::Test {
     const std::string probe_ = KS_EDITOR_PROBE;
 };
 
+// `walk` once for each of the PostgreSQL and MariaDB servers that run for
+// the test; how many did.
+int ForEachServer(const std::function<void(const char* kind, const TestDatabase&)>& walk) {
+    int walked = 0;
+    for (const char* kind : {"postgresql", "mariadb"}) {
+        SCOPED_TRACE(kind);
+        const TestDatabase server = FindTestDatabase(kind);
+        if (!server.connection.empty()) {
+            ++walked;
+            walk(kind, server);
+        }
+    }
+    return walked;
+}
+
 void WalkConnect(Walk& walk, const std::string& connection) {
     HWND page = walk.At(kConnectPage);
     SetText(GetDlgItem(page, IDC_CONNECT_STRING), connection);
@@ -419,6 +435,10 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             // The wizard stays.
             EXPECT_EQ(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), TRUE);
             Command(box, IDOK);
+            WaitClosed(box);
+            // A run with an error leaves program.cbl as the run before wrote it.
+            EXPECT_EQ(walk.AnswerBox(), "Info: " + Out("program.cbl") +
+                                            " was not written: the run ended with errors.");
             EXPECT_EQ(RunResult(page), "cancelled");
             EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CURRENT_OBJECT)), "");
             EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 0);
@@ -430,15 +450,19 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             page = walk.Back(kTargetPage);
             ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
             EXPECT_TRUE(ColumnsHoldTheirTexts(GetDlgItem(page, IDC_OPTIONS), 1));
-            // With its first options (no statement kind) a script run writes
-            // nothing: it says so and does not report success.
+            // With its first options (no statement kind) a script could
+            // write nothing: the Output page says so before it asks about
+            // the user's file of that name or opens it, and the file stays
+            // as it was, byte for byte.
+            const std::string users =
+                "-- the user's own script, as it was before the run started.\n";
+            ASSERT_TRUE(WriteFileBytes(Out("script.sql"), users));
             page = walk.Next(kOutputPage);
             SetText(GetDlgItem(page, IDC_FILE_NAME), Out("script.sql"));
-            page = walk.Next(kGeneratePage);
-            EXPECT_NE(walk.AnswerBox().find("Nothing was written"), std::string::npos);
-            EXPECT_EQ(RunResult(page), "finished with errors");
-            walk.Seen("generate-nothing");
-            walk.Back(kOutputPage);
+            walk.Press(PSBTN_NEXT);
+            EXPECT_NE(walk.AnswerBox().find("A script needs one of"), std::string::npos);
+            EXPECT_EQ(walk.Index(), kOutputPage);
+            EXPECT_EQ(ReadFileBytes(Out("script.sql")), users);
             page = walk.Back(kTargetPage);
             SelectListViewRow(GetDlgItem(page, IDC_OPTIONS), 4);  // the text editor
             SetText(GetDlgItem(page, IDC_VALUE_TEXT), "SALES");
@@ -452,7 +476,7 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             EXPECT_EQ(TextOf(GetDlgItem(page, IDC_FILE_NAME)), Out("script.sql"));
             walk.Seen("output-script");
             walk.Press(PSBTN_NEXT);
-            walk.AnswerBox(IDYES);  // the empty file of the run before
+            walk.AnswerBox(IDYES);  // the user's file
             EXPECT_EQ(RunResult(walk.At(kGeneratePage)), "successfully finished");
             page = walk.Back(kOutputPage);
             walk.Press(PSBTN_NEXT);
@@ -509,50 +533,79 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
 // Stored settings are read at start: the Connect page shows the stored
 // source, the filters narrow the offer, and a stored target database is
 // connected on leaving the Output page also for a COBOL program, whose page
-// hides it; its failure keeps the page. Its password is not written back.
+// hides it. A hidden target that cannot be connected (a PostgreSQL or
+// MariaDB server that needs the password the settings never keep) does
+// not hold the page: its reason and a note are shown, and both COBOL kinds
+// finish without it. Its password is not written back.
 TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
-    for (const auto& [name, text] : {std::pair{"ConnectString", "DSN=qg_source"},
-                                     std::pair{"TargetConnectString", "DSN=qg_nowhere;PWD=hidden"},
-                                     std::pair{"ObjectNameFilter", "qg_c%"}}) {
-        ASSERT_TRUE(
-            store_->SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(name, text))
-                .ok());
-    }
-    const int exit_code = RunWizard(
-        [&](Walk& walk) {
-            HWND page = walk.At(kConnectPage);
-            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CONNECT_STRING)), "DSN=qg_source");
-            page = walk.Next(kSelectPage);
-            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 1; }, 20s));
-            Command(page, IDC_MOVE_ALL_RIGHT);
-            ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
-            walk.Next(kTargetPage);
-            page = walk.Next(kOutputPage);
+    const int walked = ForEachServer([&](const char* kind, const TestDatabase& server) {
+        const std::string target = ks::cobolgen::WithoutPassword(server.connection);
+        const std::string program = Out(std::string(kind) + ".cbl");
+        const std::string esql = Out(std::string(kind) + "-esql.cbl");
+        for (const auto& [name, text] : {std::pair{"ConnectString", std::string("DSN=qg_source")},
+                                         std::pair{"TargetConnectString", target},
+                                         std::pair{"ObjectNameFilter", std::string("qg_c%")}}) {
+            ASSERT_TRUE(store_
+                            ->SetValue(reg::Hive::kCurrentUser, kSettingsKey,
+                                       reg::Value::String(name, text))
+                            .ok());
+        }
+        // Next on the Output page: the driver's reason, then the note; the
+        // Generate page's run then ends well.
+        const auto leave_output = [&](Walk& walk, const std::string& file) {
+            HWND page = walk.At(kOutputPage);
             EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_CONNECT_STRING)));
-            SetText(GetDlgItem(page, IDC_FILE_NAME), Out("hidden.cbl"));
+            SetText(GetDlgItem(page, IDC_FILE_NAME), file);
             walk.Press(PSBTN_NEXT);
-            EXPECT_EQ(walk.AnswerBox().rfind("Error: ", 0), 0u);
-            EXPECT_EQ(walk.Index(), kOutputPage);
-            walk.Press(PSBTN_CANCEL);
-        },
-        60s);
-    EXPECT_EQ(exit_code, 0);
-    EXPECT_EQ(Stored("TargetConnectString"), "DSN=qg_nowhere");
-    EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), Out("hidden.cbl"));
+            std::string said;
+            for (int box = 0; box < 4 && said.find("could not be connected") == std::string::npos;
+                 ++box) {
+                said += walk.AnswerBox() + "\n";
+            }
+            EXPECT_EQ(said.rfind("Error: ", 0), 0u) << said;
+            EXPECT_NE(said.find("Info: The target database \"" + target +
+                                "\" could not be connected: this kind of output does not show "
+                                "it and is written without it."),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(RunResult(walk.At(kGeneratePage)), "successfully finished");
+        };
+        const int exit_code = RunWizard(
+            [&](Walk& walk) {
+                HWND page = walk.At(kConnectPage);
+                EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CONNECT_STRING)), "DSN=qg_source");
+                page = walk.Next(kSelectPage);
+                ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == 1; }, 20s));
+                Command(page, IDC_MOVE_ALL_RIGHT);
+                ASSERT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == 1; }));
+                walk.Next(kTargetPage);
+                walk.Press(PSBTN_NEXT);
+                leave_output(walk, program);
+                walk.Back(kOutputPage);
+                page = walk.Back(kTargetPage);
+                ChooseCombo(page, IDC_KIND, "COBOL using Embedded SQL Statements");
+                walk.Press(PSBTN_NEXT);
+                leave_output(walk, esql);
+                walk.Press(PSBTN_FINISH);
+            },
+            90s);
+        EXPECT_EQ(exit_code, 0);
+        EXPECT_NE(ReadFileBytes(program).find("QG-CUST"), std::string::npos);
+        // Without the target, DECLARE TABLE quotes names with double quotes.
+        EXPECT_NE(ReadFileBytes(esql).find("DECLARE \"qg_cust\" TABLE"), std::string::npos);
+        EXPECT_EQ(Stored("TargetConnectString"), target);
+        EXPECT_EQ(Stored("CobolFunctionsOuputFileName"), program);
+    });
+    if (walked == 0) {
+        GTEST_SKIP() << "neither PostgreSQL nor MariaDB runs for this test";
+    }
 }
 
 // A script for PostgreSQL and for MariaDB targets: their type lists (one
 // name under two SQL types, several names for one) fill the type table
 // without a refusal, and the script names the target's types.
 TEST_F(WizardWalkTest, ScriptsForPostgresqlAndMariadbTargets) {
-    int walked = 0;
-    for (const char* kind : {"postgresql", "mariadb"}) {
-        SCOPED_TRACE(kind);
-        const TestDatabase target = FindTestDatabase(kind);
-        if (target.connection.empty()) {
-            continue;
-        }
-        ++walked;
+    const int walked = ForEachServer([&](const char* kind, const TestDatabase& target) {
         const std::string file = Out(std::string(kind) + ".sql");
         const int exit_code = RunWizard(
             [&](Walk& walk) {
@@ -576,7 +629,7 @@ TEST_F(WizardWalkTest, ScriptsForPostgresqlAndMariadbTargets) {
         const std::string script = Unix(ReadFileBytes(file));
         EXPECT_NE(script.find("CREATE TABLE"), std::string::npos) << script;
         EXPECT_EQ(script.find("<no matching type>"), std::string::npos) << script;
-    }
+    });
     if (walked == 0) {
         GTEST_SKIP() << "neither PostgreSQL nor MariaDB runs for this test";
     }

@@ -1,8 +1,6 @@
 #include "generator/cobol/wizard/generation.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 
 #include "generator/cobol/esqlprogram.h"
 #include "generator/cobol/fileprogram.h"
@@ -15,13 +13,6 @@ namespace ks::quickwiz {
 namespace {
 
 constexpr std::size_t kCommandLineMax = 1000;
-
-void ReportFileError(DBCHANDLE queue, const std::string& name, int error) {
-    if (queue != nullptr) {
-        const std::string reason = name + ": " + std::strerror(error);
-        DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
-    }
-}
 
 // The lengths of long columns' fields must be lengths a COBOL field can
 // have: from 1 to the largest the writers take. A length that is not is an
@@ -42,50 +33,23 @@ bool LongFieldLengthsFit(DBCHANDLE queue, const WizardSettings& settings) {
 }
 
 // A script with none of its statement kinds switched on would be an empty
-// file: the run says why instead of writing it.
+// file: the run says why instead of starting.
 bool ScriptHasStatements(DBCHANDLE queue, const WizardSettings& settings) {
     if (StepsPerObject(OutputKind::kSqlScript, settings) != 0) {
         return true;
     }
     DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR,
-                    "Nothing was written: none of \"Generate DECLARE statements\", \"Generate "
-                    "CREATE statements\" and \"Generate CREATE INDEX statements\" is set to "
-                    "\"Yes\" on the Target page.");
+                    "A script needs one of \"Generate DECLARE statements\", \"Generate "
+                    "CREATE statements\" and \"Generate CREATE INDEX statements\" set to "
+                    "\"Yes\" on the Target page: nothing would be written.");
     return false;
 }
 
 }  // namespace
 
-bool OutputFile::Open(const std::string& name, std::string& error) {
-    Close();
-    file_ = std::fopen(name.c_str(), "w");
-    if (file_ == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    name_ = name;
-    return true;
-}
-
-DBCRETURN OutputFile::Write(DBCHANDLE queue, const std::string& text) {
-    if (file_ == nullptr) {
-        ReportFileError(queue, name_, EBADF);
-    } else if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-        ReportFileError(queue, name_, errno);
-    }
-    return DBCGetMsgCodeS(queue);
-}
-
-bool OutputFile::Close(DBCHANDLE queue) {
-    if (file_ == nullptr) {
-        return true;
-    }
-    const bool closed = std::fclose(file_) == 0;
-    if (!closed) {
-        ReportFileError(queue, name_, errno);
-    }
-    file_ = nullptr;
-    return closed;
+bool RunOptionsFit(DBCHANDLE queue, OutputKind kind, const WizardSettings& settings) {
+    return kind == OutputKind::kSqlScript ? ScriptHasStatements(queue, settings)
+                                          : LongFieldLengthsFit(queue, settings);
 }
 
 int StepsPerObject(OutputKind kind, const WizardSettings& settings) {
@@ -110,8 +74,7 @@ std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTI
                           OutputKind kind, const WizardSettings& settings,
                           const std::vector<cobolgen::ObjectRow>& objects,
                           cobolgen::RunSteps* steps) {
-    if (kind == OutputKind::kSqlScript ? !ScriptHasStatements(queue, settings)
-                                       : !LongFieldLengthsFit(queue, settings)) {
+    if (!RunOptionsFit(queue, kind, settings)) {
         return {};
     }
     cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);

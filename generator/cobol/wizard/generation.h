@@ -1,45 +1,24 @@
-// One generation run without its windows: the text of the chosen kind for
-// the selected objects, written into the output file the Output page
-// opened; the steps each object advances the progress bar by; the label of
-// the object in hand.
+// One generation run without its windows: whether its options let it
+// write anything, the text of the chosen kind for the selected objects
+// (written into the output file the Output page opened); the steps each
+// object advances the progress bar by; the label of the object in hand.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "generator/client/dbsclient.h"
 #include "generator/cobol/runsteps.h"
 #include "generator/cobol/wizard/optiontable.h"
+#include "generator/cobol/wizard/outputfile.h"
 #include "generator/cobol/worktables/records.h"
 
 namespace ks::quickwiz {
 
-// The output file of a run: opened on leaving the Output page, closed when
-// the run ends or the page is left again.
-class OutputFile {
-  public:
-    OutputFile() = default;
-    ~OutputFile() { Close(); }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-
-    // Opens `name` for writing as text, replacing what it holds; on failure
-    // the run-time library's text for the error.
-    bool Open(const std::string& name, std::string& error);
-    // Writes all of `text`; a short write or a failed close is an error in
-    // `queue` naming the file and the reason.
-    DBCRETURN Write(DBCHANDLE queue, const std::string& text);
-    // Closes the file; false (with the reason in `queue` when one is given)
-    // when what was written did not reach the file.
-    bool Close(DBCHANDLE queue = nullptr);
-    bool is_open() const { return file_ != nullptr; }
-    const std::string& name() const { return name_; }
-
-  private:
-    std::FILE* file_ = nullptr;
-    std::string name_;
-};
+// Whether the settings of `kind` let a run write anything: a script needs
+// one of its statement kinds, a program long columns' field lengths a
+// COBOL field can have. What stands in the way is an error in `queue`.
+bool RunOptionsFit(DBCHANDLE queue, OutputKind kind, const WizardSettings& settings);
 
 // Progress steps reserved for each object of a run of `kind`.
 int StepsPerObject(OutputKind kind, const WizardSettings& settings);

@@ -80,7 +80,8 @@ std::pair<int, bool> Generate(HWND page, WizardState& state) {
     state.output.Write(step_queue, text);
     steps.Report();
     DBCDestroyMsgQueueS(step_queue);
-    state.output.Close(state.queue);
+    // The file written replaces the one named only when the run ended well.
+    state.output.Finish(state.queue);
     const DBCRETURN code = DBCGetMsgCodeS(state.queue);
     ShowQueue(page, state.queue);
     if (steps.stopped()) {

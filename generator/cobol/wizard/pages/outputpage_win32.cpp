@@ -1,10 +1,12 @@
 // The Output page: the output file of the kind (with the overwrite
-// question) and, for scripts, the optional target database whose types the
-// script names.
+// question, once the options are known to let the run write something)
+// and, for scripts, the optional target database whose types the script
+// names.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include "generator/cobol/connectstring.h"
 #include "generator/cobol/wizard/pagekit/driverconnect_win32.h"
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
 #include "generator/cobol/wizard/pages/pages_win32.h"
@@ -50,6 +52,20 @@ bool MayWrite(HWND page, const WizardState& state, const std::string& file) {
     return Warn(page, question, MB_YESNO) == IDYES;
 }
 
+// A target this kind does not show (kinds 1 and 2, where it gives only the
+// quote character) that cannot be connected must not hold the user on a
+// page where it cannot be seen: its messages are shown with a note, and
+// the output is written without it.
+void GoOnWithoutTarget(HWND page, WizardState& state) {
+    const std::string note =
+        "The target database \"" + cobolgen::WithoutPassword(state.settings.TargetConnectString) +
+        "\" could not be connected: this kind of output does not show it and is written "
+        "without it. Choose \"SQL Definition Statements\" to change or clear it on this page.";
+    DBCRegisterMsgS(state.queue, "01000", 0, DBC_SUCCESS_WITH_INFO, note.c_str());
+    ShowQueue(page, state.queue);
+    DBCFreeMsgsS(state.queue);
+}
+
 bool ConnectTarget(HWND page, WizardState& state) {
     if (state.target != nullptr) {
         DBSDisconnectS(state.queue, state.target);
@@ -58,10 +74,16 @@ bool ConnectTarget(HWND page, WizardState& state) {
     }
     const std::string& target = state.settings.TargetConnectString;
     if (!target.empty()) {
-        state.target = DBSConnectS(state.queue, "", 0, target.c_str(), DBC_NTS, nullptr, 0);
-        if (state.target == nullptr) {
+        // A target the page hides never brings up a driver's dialog.
+        const bool shown = state.kind == OutputKind::kSqlScript;
+        const std::string connection = shown ? target : target + ";KSDBPrompt=No";
+        state.target = DBSConnectS(state.queue, "", 0, connection.c_str(), DBC_NTS, nullptr, 0);
+        if (state.target == nullptr && shown) {
             ShowQueue(page, state.queue);
             return false;
+        }
+        if (state.target == nullptr) {
+            GoOnWithoutTarget(page, state);
         }
     }
     if (cobolgen::LoadTargetTypes(state.queue, state.target) < 0) {
@@ -79,7 +101,14 @@ INT_PTR LeaveOutput(HWND page, WizardState& state) {
         return Answer(page, -1);
     }
     OutputFileSetting(state.kind, state.settings) = file;
-    state.output.Close();
+    state.output.Discard();
+    // A run that could write nothing is refused before the file is asked
+    // about or opened.
+    if (!RunOptionsFit(state.queue, state.kind, state.settings)) {
+        ShowQueue(page, state.queue);
+        DBCFreeMsgsS(state.queue);
+        return Answer(page, -1);
+    }
     if (!MayWrite(page, state, file)) {
         return Answer(page, -1);
     }

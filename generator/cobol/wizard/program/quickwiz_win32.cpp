@@ -120,7 +120,7 @@ int Run(HINSTANCE instance) {
         state.queue = nullptr;
     }
     CloseTarget(state);
-    state.output.Close();
+    state.output.Discard();
     WriteWizardSettings(state.settings);
     return exit_code;
 }
