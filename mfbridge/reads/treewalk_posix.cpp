@@ -163,7 +163,9 @@ bool EndsItsRun(DBC* cursor, std::string& value, const DBT& last) {
         return false;
     }
     int result = search->get(search.get(), &key, &data, DB_NEXT_NODUP);
-    result = search->get(search.get(), &key, &data, result == 0 ? DB_PREV : DB_LAST);
+    if (result == 0 || result == DB_NOTFOUND) {
+        result = search->get(search.get(), &key, &data, result == 0 ? DB_PREV : DB_LAST);
+    }
     return result == 0 && key.size == value.size() &&
            std::memcmp(key.data, value.data(), key.size) == 0 && data.size == last.size &&
            std::memcmp(data.data, last.data, last.size) == 0;
@@ -230,8 +232,9 @@ int GetAhead(TreeWalk& walk, DB* tree) {
     // a page a killed writer left may not even hold an entry): it is not
     // read there, and the get after it finds no entry.
     const bool at_end = ReadLastEntry(walk, tree);
-    const bool astray = walk.ahead_moved && !at_end &&
-                        LandingOf(walk.cursor.get(), walk.value, walk.ahead_last) == Landing::kAstray;
+    const bool astray =
+        walk.ahead_moved && !at_end &&
+        LandingOf(walk.cursor.get(), walk.value, walk.ahead_last) == Landing::kAstray;
     const std::uint32_t size =
         GrowRoom(tree, walk.ahead_size, walk.ahead_room, walk.ahead_capacity);
     walk.ahead = DBT{};
@@ -425,9 +428,8 @@ bool EntriesTrusted(TreeWalk& walk) {
     EntryTrust& trust = *walk.trusting;
     if (trust.state == EntryTrust::State::kUnknown) {
         if (trust.budget == 0) {
-            trust.budget =
-                std::max<std::uint64_t>(1, TreePages(walk.primary.get()) +
-                                               TreePages(walk.alternate.get()));
+            trust.budget = std::max<std::uint64_t>(
+                1, TreePages(walk.primary.get()) + TreePages(walk.alternate.get()));
         }
         if (trust.lookups < trust.budget) {
             ++trust.lookups;
