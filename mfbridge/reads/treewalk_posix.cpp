@@ -428,8 +428,9 @@ bool EntriesTrusted(TreeWalk& walk) {
     EntryTrust& trust = *walk.trusting;
     if (trust.state == EntryTrust::State::kUnknown) {
         if (trust.budget == 0) {
-            trust.budget = std::max<std::uint64_t>(
-                1, TreePages(walk.primary.get()) + TreePages(walk.alternate.get()));
+            trust.budget =
+                std::max<std::uint64_t>(1, TreePages(walk.primary.get()) +
+                                               TreePages(walk.alternate.get()));
         }
         if (trust.lookups < trust.budget) {
             ++trust.lookups;
