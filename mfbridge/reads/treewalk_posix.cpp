@@ -145,27 +145,57 @@ std::uint32_t GrowRoom(DB* tree, std::uint32_t last, std::unique_ptr<std::uint32
     return size;
 }
 
+DBT Bytes(std::string& bytes) {
+    DBT entry{};
+    entry.data = bytes.data();
+    entry.size = static_cast<std::uint32_t>(bytes.size());
+    return entry;
+}
+
+// Whether `last` is the last entry of the run of `value` in the cursor's
+// tree, as a search finds it: the entry before the next value's first, or
+// the tree's last.
+bool EndsItsRun(DBC* cursor, std::string& value, const DBT& last) {
+    const Cursor search = OpenCursor(cursor->dbp);
+    DBT key = Bytes(value);
+    DBT data{};
+    if (!search || search->get(search.get(), &key, &data, DB_SET) != 0) {
+        return false;
+    }
+    int result = search->get(search.get(), &key, &data, DB_NEXT_NODUP);
+    if (result == 0 || result == DB_NOTFOUND) {
+        result = search->get(search.get(), &key, &data, result == 0 ? DB_PREV : DB_LAST);
+    }
+    return result == 0 && key.size == value.size() &&
+           std::memcmp(key.data, value.data(), key.size) == 0 && data.size == last.size &&
+           std::memcmp(data.data, last.data, last.size) == 0;
+}
+
 // Where a get of several entries left the cursor: at the entry it handed
-// out last (`last`), or elsewhere. A run kept in a tree of its own is
-// numbered: the cursor counts the entries a get hands out, and its own entry
-// is read again by that number, while the get went from leaf to leaf. On a
-// sound tree the two are one entry; leaves that lead back handed out
-// entries read before, and the cursor's own entry lies further on.
+// out last (`last`, of the value `value`), or elsewhere. A run kept in a
+// tree of its own is numbered: the cursor counts the entries a get hands
+// out, and its own entry is read again by that number, while the get went
+// from leaf to leaf. On a sound tree the two are one entry; leaves that
+// lead back handed out entries read before, and the cursor's own entry lies
+// further on. A get that handed out such a run to its last entry, and had
+// no room for the next value's, leaves the cursor at the run's key, not at
+// one of its entries: Berkeley DB then reads the key's own item as the
+// entry (no bytes, or bytes that are no entry of the tree), and the next
+// get goes on from the next value.
 enum class Landing { kThere, kAstray, kUnread };
-Landing LandingOf(DBC* cursor, const DBT& last) {
+Landing LandingOf(DBC* cursor, std::string& value, const DBT& last) {
     if (last.data == nullptr) {
         return Landing::kThere;
     }
     DBT key{};
     DBT data{};
-    // No bytes: the cursor stands at a key whose run is kept in a tree of
-    // its own, not at one of the run's entries.
     if (cursor->get(cursor, &key, &data, DB_CURRENT) != 0 || data.size == 0) {
         return Landing::kUnread;
     }
-    return data.size == last.size && std::memcmp(data.data, last.data, last.size) == 0
-               ? Landing::kThere
-               : Landing::kAstray;
+    if (data.size == last.size && std::memcmp(data.data, last.data, last.size) == 0) {
+        return Landing::kThere;
+    }
+    return EndsItsRun(cursor, value, last) ? Landing::kUnread : Landing::kAstray;
 }
 
 // Whether the entry read last (its value `walk.value`, and by an
@@ -202,8 +232,9 @@ int GetAhead(TreeWalk& walk, DB* tree) {
     // a page a killed writer left may not even hold an entry): it is not
     // read there, and the get after it finds no entry.
     const bool at_end = ReadLastEntry(walk, tree);
-    const bool astray = walk.ahead_moved && !at_end &&
-                        LandingOf(walk.cursor.get(), walk.ahead_last) == Landing::kAstray;
+    const bool astray =
+        walk.ahead_moved && !at_end &&
+        LandingOf(walk.cursor.get(), walk.value, walk.ahead_last) == Landing::kAstray;
     const std::uint32_t size =
         GrowRoom(tree, walk.ahead_size, walk.ahead_room, walk.ahead_capacity);
     walk.ahead = DBT{};
@@ -342,13 +373,6 @@ std::uint32_t PrimaryLength(TreeWalk& walk, const unsigned char* fcd) {
 
 bool StartsWith(const DBT& data, const std::string& bytes) {
     return data.size >= bytes.size() && std::memcmp(data.data, bytes.data(), bytes.size()) == 0;
-}
-
-DBT Bytes(std::string& bytes) {
-    DBT entry{};
-    entry.data = bytes.data();
-    entry.size = static_cast<std::uint32_t>(bytes.size());
-    return entry;
 }
 
 // Puts the cursor at the entry of the record read last: by the primary key
@@ -988,7 +1012,7 @@ bool PassRunAtOnce(TreeWalk& walk, unsigned char* fcd, const unsigned char* valu
             KeepBytes(walk.primary_key, last.data, walk.primary_length);
             PutKey(walk, fcd, walk.value, walk.primary_key);
         }
-        const Landing landing = LandingOf(walk.cursor.get(), last);
+        const Landing landing = LandingOf(walk.cursor.get(), walk.value, last);
         if (landing == Landing::kAstray) {
             return LeadsBack(walk, fcd);
         }

@@ -102,6 +102,15 @@ class KeyOnlyReads : public EngineTest {
         }
     }
 
+    // Groups 1000 to 1009 of 90 records each (IDs 30000 + a b c for b below
+    // 9): each run long enough (from some 73 entries) that Berkeley DB keeps
+    // it in a tree of its own.
+    void AddOwnTreeRuns() {
+        ASSERT_EQ(Run("INSERT INTO ITEMS SELECT 30000 + A.N * 100 + B.N * 10 + C.N, 1000 + A.N, "
+                      "'z' FROM DIGITS A, DIGITS B, DIGITS C WHERE B.N < 9"),
+                  Rows({{"900"}}));
+    }
+
     std::string file_;
 };
 
@@ -270,6 +279,43 @@ TEST_F(KeyOnlyReads, LongReadsOfTheEntriesGiveEachEntryOnce) {
     EXPECT_EQ(Run("SELECT COUNT(*), SUM(O.ID) FROM ITEMS O WHERE O.ID IN "
                   "(SELECT I.ID FROM ITEMS I WHERE I.GRP = 0)"),
               Rows({{"2010", "22003500"}}));
+}
+
+// Runs kept in trees of their own, one after another: a block of the
+// entries ahead mostly ends at a run's last entry, which leaves the cursor at
+// the run's key, where Berkeley DB reads no entry; reading on from there goes
+// on from the next run. The file is sound: every range reads each record
+// once, its entries counted or handed out, or its records read.
+TEST_F(KeyOnlyReads, RunsInTreesOfTheirOwnReadWhole) {
+    AddOwnTreeRuns();
+    const ReadCase cases[] = {
+        {"GRP >= 1000", [](int grp) { return grp >= 1000; }},
+        {"GRP >= 1001", [](int grp) { return grp >= 1001; }},
+        {"GRP > 1000", [](int grp) { return grp > 1000; }},
+        {"GRP >= 1002", [](int grp) { return grp >= 1002; }},
+        {"GRP >= 1005", [](int grp) { return grp >= 1005; }},
+        {"GRP BETWEEN 1001 AND 1008", [](int grp) { return grp >= 1001 && grp <= 1008; }},
+        {"GRP >= 99", [](int grp) { return grp >= 99; }},
+        {"GRP >= 0", [](int) { return true; }},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.condition);
+        std::vector<int> expected;
+        for (int id = 0; id < 1000; ++id) {
+            if (c.holds(id % 10 * 10 + id / 10 % 10)) {
+                expected.push_back(id);
+            }
+            if (id / 10 % 10 < 9 && c.holds(1000 + id / 100)) {
+                expected.push_back(30000 + id);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        ExpectCounts(c.condition, std::to_string(expected.size()).c_str());
+        const std::string from_key = std::string("SELECT ID FROM ITEMS WHERE ") + c.condition;
+        ExpectCovering(from_key, "ITEMS");
+        EXPECT_EQ(SortedIds(Run(from_key)), expected);
+        EXPECT_EQ(SortedIds(Run(from_key + " AND TXT <> 'none'")), expected);
+    }
 }
 
 struct RunDamageCase {
