@@ -83,6 +83,9 @@ TEST_P(Events, EachHandlerIsCalledForTheRowsOfItsMask) {
 }
 
 TEST_P(Events, ARegistrationAgainAddsToTheHandlersMask) {
+    if (!ks::test::KindAvailable(GetParam())) {
+        GTEST_SKIP() << "no Micro Focus files here";
+    }
     ASSERT_NE(environment_, nullptr);
     Recorder once{"h", &log};
     Register(once, "T", BN_EVENT_INSERT);
