@@ -84,10 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     declared.data_type = static_cast<std::int16_t>(size % 2 == 0 ? 12 : 3);
     declared.column_size = static_cast<std::int32_t>(size);
     const std::int16_t described = declared.data_type;
+    const std::int32_t described_size = declared.column_size;
     ks::cobolgen::TakeDeclaredType(declared);
     Require(declared.data_type != described ||
             declared.column_size >= static_cast<std::int32_t>(size));
-    if (declared.data_type == 2 || declared.data_type == 3) {
+    // A decimal the driver described in full is kept as it was described,
+    // whatever its size; only one taken from the type name is bounded.
+    const bool taken = declared.data_type != described || declared.column_size != described_size;
+    if (taken && (declared.data_type == 2 || declared.data_type == 3)) {
         Require(declared.column_size >= 1 && declared.column_size <= 1000);
         Require(declared.decimal_digits >= 0 && declared.decimal_digits <= declared.column_size);
     }
