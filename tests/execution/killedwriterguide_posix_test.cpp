@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -90,6 +91,8 @@ class KilledWriterGuide : public ::testing::Test {
         ASSERT_EQ(catalog.status, 0) << catalog.output;
         const ShellRun described = Sql(GuideBlock(guide_, "sql describe"));
         ASSERT_EQ(described.status, 0) << described.output;
+        // The guide's check by describing reads the statement from this file.
+        ASSERT_TRUE(WriteFileBytes(dir_.File("describe.sql"), GuideBlock(guide_, "sql describe")));
         for (const char* tree : kTrees) {
             sound_.push_back(ReadFileBytes(dir_.File(tree)));
             ASSERT_FALSE(sound_.back().empty()) << tree;
@@ -178,6 +181,9 @@ TEST_F(KilledWriterGuide, ASoundFilePrintsWhatTheGuideShows) {
     const ShellRun check = Check();
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(check.output, GuideBlock(guide_, "text sound"));
+    const ShellRun described = Shell(GuideBlock(guide_, "sh check by describing"));
+    EXPECT_EQ(described.status, 0) << described.output;
+    EXPECT_EQ(described.output, "OK\n");
 }
 
 // The reads of the invoices by each way a key is read: one value, a range,
@@ -285,6 +291,15 @@ TEST_F(KilledWriterGuide, TheCheckFindsEachDamageAndTheRebuildBringsBackEveryRec
         if (c.whole_guide) {
             EXPECT_EQ(check.output, GuideBlock(guide_, "text damaged"));
         }
+        // Describing a copy, as the guide checks keys no range reads, finds
+        // the same damage and leaves the files as they were.
+        const ShellRun described = Shell(GuideBlock(guide_, "sh check by describing"));
+        EXPECT_THAT(described.output,
+                    HasSubstr(std::string("The file to describe is damaged: ") + dir_.path() +
+                              "/check/invoices.dat, File Status: 9/07" +
+                              (c.record_gone ? "1" : "2") + ": the file is damaged: " + damage))
+            << described.output;
+        EXPECT_FALSE(std::filesystem::exists(dir_.File("check")));
 
         // Every read by the damaged key that meets the entry without its
         // record names the damage; a record left out of an index is met by
