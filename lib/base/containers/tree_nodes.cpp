@@ -1,3 +1,4 @@
+// A tree's nodes and DUPNODEs in blocks of its heap, a cache line per node, with spare chains.
 #include "lib/base/containers/tree_nodes.h"
 
 #include <algorithm>
