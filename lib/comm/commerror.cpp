@@ -1,3 +1,4 @@
+// A transport's error registered in the message queue as "HY000", native 0.
 #include "lib/comm/handlespace.h"
 
 namespace ks::comm {

@@ -1,3 +1,4 @@
+// Connection strings parsed into keyword pairs, the last value of a keyword, decimal values.
 #include "lib/comm/connstr.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The detached-server protocol module: a child program spoken to over its standard streams.
 #include "lib/comm/detsrv.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The accepting side of the socket and local-channel modules: a thread per client, stopping.
 #include "lib/comm/listener.h"
 
 #include <chrono>

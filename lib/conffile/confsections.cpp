@@ -1,3 +1,4 @@
+// The server sections of "kestrum.ini": locations and file paths, their connection and code table.
 #include "lib/conffile/confsections.h"
 
 #include <new>

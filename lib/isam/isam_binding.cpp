@@ -1,3 +1,4 @@
+// The local ISAM library of an instance: loading it, binding its entries and status by name.
 #include "lib/isam/isam_binding.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// The four ISAM call layers (C-ISAM, D-ISAM, mbp 1K, mbp 4K): their status variables and calls.
 #include "lib/isam/isam_calls.h"
 
 #include "lib/isam/isam_instance.h"

@@ -1,3 +1,4 @@
+// One ISAM call-layer instance: its handles, each file served locally or by a file server.
 #include "lib/isam/isam_instance.h"
 
 #include <cstring>

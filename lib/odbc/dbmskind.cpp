@@ -1,3 +1,4 @@
+// The DBMS kind of a driver's DBMS name, by the words it holds.
 #include "lib/odbc/dbmskind.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// One diagnostic record of an ODBC handle read by SQLGetDiagRec.
 #include "lib/odbc/diagnostics.h"
 
 #include <algorithm>

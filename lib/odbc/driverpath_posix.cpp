@@ -1,3 +1,4 @@
+// A file's path for an ODBC driver on POSIX: the path as it is.
 #include "lib/odbc/driverpath.h"
 
 namespace ks::odbc {

@@ -1,3 +1,4 @@
+// A file's path for an ODBC driver on Windows: under Wine, the host's name for a host driver.
 #include <windows.h>
 
 #include "lib/base/registry/registry.h"

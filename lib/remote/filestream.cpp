@@ -1,3 +1,4 @@
+// File streams over the library's file access (ks_fopen_s and its kin), local or remote.
 #include "lib/remote/filestream.h"
 
 #include "lib/remote/ksstdio.h"

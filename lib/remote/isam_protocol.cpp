@@ -1,3 +1,4 @@
+// The remote ISAM protocol, client side: wire forms, a remote file's requests and their replies.
 #include "lib/remote/isam_protocol.h"
 
 #include <charconv>

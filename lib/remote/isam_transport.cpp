@@ -1,3 +1,4 @@
+// The remote ISAM wire on a transport connection of its own, and the connector in place.
 #include "lib/remote/isam_transport.h"
 
 #include <string>

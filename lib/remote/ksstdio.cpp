@@ -1,3 +1,4 @@
+// The library's buffered file streams (ks_fopen_s and its kin): local files, or remote ones.
 #include "lib/remote/ksstdio.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The remote half of the stdio module: streams on a file server, one "StdIO" request per call.
 #include "lib/remote/ksstdio_remote.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The process-wide list of stdio stream records, its lock and the process's transport environment.
 #include "lib/remote/streamlist.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One request to a file server's service on a connection of its own; the "Base" service's end code.
 #include "lib/wire/baseservice.h"
 
 #include "lib/comm/comm.h"

@@ -1,3 +1,4 @@
+// Named environments in the registry or asked of a server, and variables looked up in turn.
 #include "lib/wire/dbcenv.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Joining paths, removing a file name, absolute paths: by local rules or asked of the server.
 #include "lib/wire/dbcjoin.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Local path rules on POSIX: '/' joins, a leading '/' makes a path absolute.
 #include "lib/wire/pathrules.h"
 
 namespace ks::wire {

@@ -1,3 +1,4 @@
+// Local path rules on Windows: '\' joins, ks_isabspath_s tells absolute paths.
 #include <string>
 
 #include "lib/base/platform/threads/oswrap.h"

@@ -1,3 +1,4 @@
+// The byte level of the wire: raw bytes, translated text, wire strings, numbers, error codes.
 #include "lib/wire/wire_io.h"
 
 #include <algorithm>

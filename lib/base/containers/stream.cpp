@@ -1,3 +1,4 @@
+// Streams behind a handle: over a string in place or a file through supplied functions.
 #include "lib/base/containers/stream.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Index tables: pointers numbered from 1 in zero-filled areas found through a directory.
 #include "lib/base/containers/table.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Balanced trees: creating, building from sorted elements, inserting, duplicates, deleting.
 #include "lib/base/containers/tree.h"
 
 #include <limits>

@@ -1,3 +1,4 @@
+// A tree's nodes and DUPNODEs, taken from blocks of its heap that hold several, and their spares.
 #include "lib/base/containers/tree_nodes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A tree's shape: subtree sizes, ranks, attaching and detaching, rotations and rebuilds.
 #include "lib/base/containers/tree_shape.h"
 
 #include <initializer_list>

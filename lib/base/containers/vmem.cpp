@@ -1,3 +1,4 @@
+// Virtual memory: a byte store in zero-read blocks of memory or in an anonymous temporary file.
 #include "lib/base/containers/vmem.h"
 
 #include <algorithm>

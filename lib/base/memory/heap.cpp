@@ -1,3 +1,4 @@
+// Owner-based heaps: creating, resetting and destroying them, allocating and releasing blocks.
 #include "lib/base/memory/heap.h"
 
 #include <algorithm>

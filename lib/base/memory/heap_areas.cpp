@@ -1,3 +1,4 @@
+// Where every heap's areas lie: chunked sorted tables read under a sequence lock.
 #include "lib/base/memory/heap_areas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// For tests: a heap's blocks, free lists and areas checked against a walk over them.
 #include "lib/base/memory/heap_check.h"
 
 #include <cstring>

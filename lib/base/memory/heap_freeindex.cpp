@@ -1,3 +1,4 @@
+// A heap's free blocks: lists by size class, the bitmap of classes, taking a block.
 #include "lib/base/memory/heap_freeindex.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Emptied small heaps kept for reuse by the next heap created of their size.
 #include "lib/base/memory/heap_pool.h"
 
 #include <array>

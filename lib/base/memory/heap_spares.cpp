@@ -1,3 +1,4 @@
+// Areas that heaps let go, kept by size for the next heap that grows.
 #include "lib/base/memory/heap_spares.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The whole large pages within an area of memory.
 #include "lib/base/memory/largepages.h"
 
 namespace ks::os {

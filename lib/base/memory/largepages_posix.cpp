@@ -1,3 +1,4 @@
+// Large pages on POSIX: madvise(MADV_HUGEPAGE) over the area's whole 2 MiB pages.
 #include <sys/mman.h>
 
 #include "lib/base/memory/largepages.h"

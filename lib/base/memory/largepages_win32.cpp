@@ -1,3 +1,4 @@
+// Large pages on Windows: not asked for; the heap's areas keep small pages.
 #include "lib/base/memory/largepages.h"
 
 namespace ks::os {

@@ -1,3 +1,4 @@
+// The system's text of an error number on POSIX: strerror_r of either flavour.
 #include "lib/base/platform/syserror.h"
 
 #include <cstring>

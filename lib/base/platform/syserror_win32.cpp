@@ -1,3 +1,4 @@
+// The system's text of an error number on Windows: FormatMessageA without its line end.
 #include "lib/base/platform/syserror.h"
 
 #include <windows.h>

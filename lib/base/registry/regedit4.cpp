@@ -1,3 +1,4 @@
+// The REGEDIT4 text format: parsing a document into a hive's tree and writing a tree as one.
 #include "lib/base/registry/regedit4.h"
 
 #include <algorithm>

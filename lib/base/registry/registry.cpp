@@ -1,3 +1,4 @@
+// Registry values, names compared as Windows compares them, key paths and errors, the active store.
 #include "lib/base/registry/registry.h"
 
 #include <algorithm>

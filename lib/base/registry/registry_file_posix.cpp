@@ -1,3 +1,4 @@
+// The file store on POSIX: a hive's REGEDIT4 file read afresh, rewritten under a flock and renamed.
 #include "lib/base/registry/registry_file.h"
 
 #include "lib/base/registry/regedit4.h"

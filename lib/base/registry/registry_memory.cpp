@@ -1,3 +1,4 @@
+// The in-memory store for tests: both hives' trees under one lock.
 #include "lib/base/registry/registry_memory.h"
 
 namespace ks::reg {

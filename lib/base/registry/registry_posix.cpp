@@ -1,3 +1,4 @@
+// The registry on POSIX: where the hive files lie, and the file store as the system's store.
 #include "lib/base/registry/registry.h"
 #include "lib/base/registry/registry_file.h"
 

@@ -1,3 +1,4 @@
+// A hive held as a tree of keys, and the store operations written once over it.
 #include "lib/base/registry/registry_tree.h"
 
 #include <algorithm>

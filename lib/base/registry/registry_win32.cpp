@@ -1,3 +1,4 @@
+// The registry on Windows: the system's registry by its ANSI calls, long key paths opened in steps.
 #include "lib/base/registry/registry.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Upper and lower case of cp1252 as Windows maps it, by two tables made at compile time.
 #include "lib/base/text/charcase.h"
 
 #include <array>

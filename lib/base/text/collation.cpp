@@ -1,3 +1,4 @@
+// Collating cp1252 text: Windows' string sort by its three levels of weights, or binary.
 #include "lib/base/text/collation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// cp1252 to Unicode and back: the characters of bytes 0x80-0x9F.
 #include "lib/base/text/cp1252.h"
 
 namespace ks::text {

@@ -1,3 +1,4 @@
+// Code page 850 against cp1252, byte by byte through Unicode, none where one lacks a character.
 #include "lib/base/text/cp850.h"
 
 #include <array>

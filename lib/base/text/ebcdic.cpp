@@ -1,3 +1,4 @@
+// EBCDIC to ASCII and back, in place, by two fixed 256-byte tables.
 #include "lib/base/text/ebcdic.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Reading a file with "\r\n" folded to "\n": characters, lines, blocks, whole texts.
 #include "lib/base/text/lineends.h"
 
 #include <cerrno>

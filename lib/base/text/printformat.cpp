@@ -1,3 +1,4 @@
+// printf's conversions in the "C" locale: integers, characters, strings, pointers, floating point.
 #include "lib/base/text/printformat.h"
 
 #include <algorithm>

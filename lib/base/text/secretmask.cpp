@@ -1,3 +1,4 @@
+// Password values masked in log texts, and password pairs left out of stored texts.
 #include "lib/base/text/secretmask.h"
 
 #include <algorithm>

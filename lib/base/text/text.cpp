@@ -1,3 +1,4 @@
+// Small text operations: bounded copy, formatting, numbers as text, hex digits, case, powers of ten.
 #include "lib/base/text/text.h"
 
 #include <cinttypes>

@@ -1,3 +1,4 @@
+// The decimal text of an unsigned number of up to 16 bytes, in either byte order.
 #include <array>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// Local byte channels on POSIX: Unix domain sockets in a private directory, served to one user.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>

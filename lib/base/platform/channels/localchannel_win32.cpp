@@ -1,3 +1,4 @@
+// Local byte channels on Windows: overlapped named pipes, an instance per client.
 #include <windows.h>
 
 #include "lib/base/platform/channels/localchannel.h"

@@ -1,3 +1,4 @@
+// IPv4 sockets on POSIX: BSD sockets, errno as WinSock numbers, sends without SIGPIPE.
 #include "lib/base/platform/nativehandle.h"
 #include "lib/base/platform/channels/socket.h"
 #include "lib/base/platform/channels/socket_platform.h"

@@ -1,3 +1,4 @@
+// Moving a file lock from one object to another; taking and releasing it is per platform.
 #include "lib/base/platform/files/filelock.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Paths read lexically by a platform's rules: roots, "." and "..", paths below a directory, keys.
 #include "lib/base/platform/files/filepath.h"
 
 #include <algorithm>

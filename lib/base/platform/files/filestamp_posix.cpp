@@ -1,3 +1,4 @@
+// A file's stamp on POSIX: stat with nanosecond times, device and inode.
 #include <sys/stat.h>
 
 #include "lib/base/platform/files/filestamp.h"

@@ -1,3 +1,4 @@
+// A file's stamp on Windows: size and times in whole seconds, no device or file number.
 #include "lib/base/platform/files/filestamp.h"
 #include "lib/base/platform/threads/oswrap.h"
 

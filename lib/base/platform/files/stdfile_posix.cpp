@@ -1,3 +1,4 @@
+// Buffered file streams on POSIX: ftello and fseeko, fileno, text mode that folds no line ends.
 #include "lib/base/platform/files/stdfile.h"
 
 #include <sys/types.h>

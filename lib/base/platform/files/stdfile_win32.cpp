@@ -1,3 +1,4 @@
+// Buffered file streams on Windows: _ftelli64 and _fseeki64, _fileno; text mode folds line ends.
 #include "lib/base/platform/files/stdfile.h"
 
 namespace ks::os {

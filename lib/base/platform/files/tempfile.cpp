@@ -1,3 +1,4 @@
+// The temporary directory removed with its contents when its object goes.
 #include "lib/base/platform/files/tempfile.h"
 
 #include <filesystem>

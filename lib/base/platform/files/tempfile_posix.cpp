@@ -1,3 +1,4 @@
+// Temporary files on POSIX: TMPDIR or /tmp, mkostemp and mkdtemp, the unlinked anonymous file.
 #include "lib/base/platform/files/tempfile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Temporary files on Windows: GetTempPath, unique names by process id, a file deleted on close.
 #include "lib/base/platform/files/tempfile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The Windows directory: KESTRUM_WINDIR, else the platform's default, without a trailing separator.
 #include "lib/base/platform/files/windir.h"
 
 #include "lib/base/platform/process/environment.h"

@@ -1,3 +1,4 @@
+// The Windows directory and path separator on POSIX: /etc/kestrum and '/'.
 #include "lib/base/platform/files/windir.h"
 
 namespace ks::os {

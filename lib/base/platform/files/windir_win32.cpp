@@ -1,3 +1,4 @@
+// The Windows directory and path separator on Windows: GetWindowsDirectory and '\'.
 #include "lib/base/platform/files/windir.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// A command line split into arguments by the Windows C run time's rules.
 #include "lib/base/platform/process/childprocess.h"
 
 namespace ks::os {

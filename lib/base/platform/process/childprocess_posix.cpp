@@ -1,3 +1,4 @@
+// Child processes on POSIX: posix_spawn over a socket pair, the PATH search, waiting and killing.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// Child processes on Windows: CreateProcess with inherited pipes, waiting and terminating.
 #include <windows.h>
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// Loaded libraries: loading and lookup with their errors, the override variable, the file to load.
 #include "lib/base/platform/process/dynlib.h"
 
 #include <utility>

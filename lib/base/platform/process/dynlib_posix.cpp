@@ -1,3 +1,4 @@
+// Libraries loaded at run time on POSIX: dlopen with local binding, dlsym, "lib<name>.so" files.
 #include "lib/base/platform/process/dynlib.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// Libraries loaded at run time on Windows: LoadLibrary without error boxes, GetProcAddress.
 #include "lib/base/platform/process/dynlib.h"
 
 #include <windows.h>

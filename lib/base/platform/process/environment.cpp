@@ -1,3 +1,4 @@
+// Valid environment variable names, and the scoped setting that restores a variable.
 #include "lib/base/platform/process/environment.h"
 
 namespace ks::os {

@@ -1,3 +1,4 @@
+// Environment variables on POSIX: getenv, setenv and unsetenv under one lock.
 #include "lib/base/platform/process/environment.h"
 
 #include <cstdlib>

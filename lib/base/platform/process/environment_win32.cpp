@@ -1,3 +1,4 @@
+// Environment variables on Windows: the process's own, an empty value told from an unset one.
 #include "lib/base/platform/process/environment.h"
 
 #include <windows.h>

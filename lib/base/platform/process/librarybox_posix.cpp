@@ -1,3 +1,4 @@
+// A library's message box on POSIX: never shown.
 #include "lib/base/platform/process/librarybox.h"
 
 namespace ks::os {

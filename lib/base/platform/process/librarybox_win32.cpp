@@ -1,3 +1,4 @@
+// A library's message box on Windows: MessageBox, shown only on a visible window station.
 #include <windows.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The local date and time on POSIX: localtime_r.
 #include "lib/base/platform/process/localdate.h"
 
 #include <ctime>

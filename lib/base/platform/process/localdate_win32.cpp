@@ -1,3 +1,4 @@
+// The local date and time on Windows: GetLocalTime.
 #include "lib/base/platform/process/localdate.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// A path's file title: its name without directory and extension.
 #include "lib/base/platform/process/process.h"
 
 namespace ks::os {

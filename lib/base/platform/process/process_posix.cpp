@@ -1,3 +1,4 @@
+// The running process on POSIX: its id kept across calls, /proc/self/exe, the module by dladdr1.
 #include "lib/base/platform/process/process.h"
 
 #include <dlfcn.h>

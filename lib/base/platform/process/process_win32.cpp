@@ -1,3 +1,4 @@
+// The running process on Windows: its id, the program's and a module's file by GetModuleFileName.
 #include "lib/base/platform/process/process.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The library's base mutex (ks_mucreate and its kin) over the re-entrant system mutex.
 #include "lib/base/platform/threads/basemutex.h"
 
 #include <memory>

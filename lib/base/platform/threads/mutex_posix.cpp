@@ -1,3 +1,4 @@
+// Mutexes on POSIX: a recursive robust pthread mutex, a critical section on one atomic word.
 #include "lib/base/platform/threads/mutex.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// Mutexes on Windows: a user-mode mutex that takes over abandoned ones, CRITICAL_SECTION.
 #include "lib/base/platform/threads/mutex.h"
 
 #include <windows.h>

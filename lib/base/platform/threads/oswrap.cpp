@@ -1,3 +1,4 @@
+// The OS wrappers: thread start, sleep, byte order, current directory, file status, absolute paths.
 #include "lib/base/platform/threads/oswrap.h"
 
 #include <bit>

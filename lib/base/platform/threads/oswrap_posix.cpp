@@ -1,3 +1,4 @@
+// The OS wrappers' current directory and file status on POSIX: getcwd and stat.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// The OS wrappers' current directory and file status on Windows: _getcwd and _stat64.
 #include <direct.h>
 #include <sys/stat.h>
 

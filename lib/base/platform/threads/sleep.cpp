@@ -1,3 +1,4 @@
+// Sleeping in seconds or milliseconds until the deadline has passed on the steady clock.
 #include "lib/base/platform/threads/sleep.h"
 
 #include <chrono>

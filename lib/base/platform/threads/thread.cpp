@@ -1,3 +1,4 @@
+// Detached and joinable threads: what both platforms share over their Launch.
 #include "lib/base/platform/threads/thread.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Threads on POSIX: pthread_create with a stack of whole pages and at least 1 MiB.
 #include "lib/base/platform/threads/thread.h"
 
 #include <pthread.h>

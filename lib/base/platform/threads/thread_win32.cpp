@@ -1,3 +1,4 @@
+// Threads on Windows: _beginthreadex, joined by waiting on the thread's handle.
 #include "lib/base/platform/threads/thread.h"
 
 #include <process.h>
