@@ -1,4 +1,5 @@
 // unity: alone
+// The TCP protocol module: connections, listeners with their accepting threads, sends and receives.
 #include "lib/comm/inet.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // unity: alone
+// The local protocol module: connections, listeners, sends and receives over a local channel.
 #include "lib/comm/local.h"
 
 #include <memory>

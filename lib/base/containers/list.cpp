@@ -1,4 +1,5 @@
 // unity: alone
+// The list's operations: create, destroy, position, insert, delete, count and copy.
 #include "lib/base/containers/list.h"
 
 using ks::list::PELEMENT;

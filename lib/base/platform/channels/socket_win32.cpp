@@ -1,4 +1,5 @@
 // unity: alone
+// IPv4 stream sockets on Windows: WinSock bound at run time, its entries looked up by name.
 #include <winsock2.h>
 // winsock2.h first: windows.h would bring the old winsock.h otherwise.
 #include <windows.h>
