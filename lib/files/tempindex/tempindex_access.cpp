@@ -1,4 +1,4 @@
-// The checked, locked access to a temporary file's handle, its keys, memory blocks, slots and records.
+// Checked, locked access to a temporary file's handle: its keys, memory blocks, slots and records.
 #include "lib/files/tempindex/tempindex_access.h"
 
 #include <cstring>
