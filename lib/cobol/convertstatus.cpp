@@ -1,3 +1,4 @@
+// The SQLSTATE of each outcome of a conversion that failed.
 #include "lib/cobol/convertstatus.h"
 
 namespace ks::cobol {

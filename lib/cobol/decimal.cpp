@@ -1,3 +1,4 @@
+// Exact decimals: parsed from text and made from integers and doubles, rounded, bounded, formatted.
 #include "lib/cobol/decimal.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// Numbers read from and written to COBOL fields: binary, display, packed, floating; zero fields.
 #include "lib/cobol/fieldcodec.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Informix DECIMAL fields read and written.
 #include "lib/cobol/fieldcodec_informix.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Dates and times kept as numbers in numeric fields: to and from the number by format code.
 #include "lib/cobol/numericdate.h"
 
 namespace ks::cobol {

@@ -1,3 +1,4 @@
+// The built-in type mapping by SQL type, its entries' names, and the names of the field types.
 #include "lib/cobol/typemap.h"
 
 #include <algorithm>

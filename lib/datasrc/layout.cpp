@@ -1,3 +1,4 @@
+// The system tables of a catalog, loaded from its layout file or a built-in layout script.
 #include "lib/datasrc/layout.h"
 
 #include <cerrno>

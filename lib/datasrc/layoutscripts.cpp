@@ -1,3 +1,4 @@
+// The built-in layout scripts: the system tables' CREATE TABLE statements by version and file type.
 #include "lib/datasrc/layoutscripts.h"
 
 #include <string_view>

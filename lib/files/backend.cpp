@@ -1,3 +1,4 @@
+// The register of back ends, one slot per file type, and the check that a record fits its file.
 #include "lib/files/backend.h"
 
 #include <array>

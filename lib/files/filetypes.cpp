@@ -1,3 +1,4 @@
+// File-type codes and their names, both ways.
 #include "lib/files/filetypes.h"
 
 #include "lib/dbc/strings/dbcstring.h"

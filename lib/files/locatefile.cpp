@@ -1,3 +1,4 @@
+// Locating a data file: a variable in its name expanded, a local file checked, a remote one asked.
 #include "lib/files/locatefile.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The bytes a column of an SQL type takes in a record.
 #include "lib/sqlparser/columnlength.h"
 
 namespace ks::sql {

@@ -1,3 +1,4 @@
+// The data file a CREATE TABLE tree describes: file name, file type and attribute string.
 #include "lib/sqlparser/fileinfo.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The bump allocator of parse trees: blocks from the parse's heap or its own, and copied texts.
 #include "lib/sqlparser/nodelist.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The names of SQL types and of the native field types that have one.
 #include "lib/sqlparser/sqltypenames.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The canonical one-line text dump of a parse tree.
 #include "lib/sqlparser/treedump.h"
 
 #include <cinttypes>

@@ -1,3 +1,4 @@
+// Dates in numeric fields by layout, the temporal and Btrieve storage formats, interval subfields.
 #include "lib/datasrc/fields/fielddate.h"
 
 #include <array>

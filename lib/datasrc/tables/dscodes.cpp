@@ -1,3 +1,4 @@
+// Native field types and their lengths, column lengths, file-type names, file formats, COBOL_TYPE.
 #include "lib/datasrc/tables/dscodes.h"
 
 #include "lib/cobol/fieldtypes.h"

@@ -1,3 +1,4 @@
+// Constraint records of a definition made and freed, and a definition copied with its constraints.
 #include "lib/datasrc/tables/dsconstraint.h"
 
 #include <cstring>

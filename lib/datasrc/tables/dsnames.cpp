@@ -1,3 +1,4 @@
+// The data file's name of a table and the table of a file name, made here or asked of a server.
 #include "lib/datasrc/tables/dsnames.h"
 
 #include <algorithm>

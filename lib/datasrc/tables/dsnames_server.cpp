@@ -1,3 +1,4 @@
+// Table and file names asked of the "DataSource" service of a server-qualified path.
 #include "lib/datasrc/tables/dsnames_server.h"
 
 #include <algorithm>

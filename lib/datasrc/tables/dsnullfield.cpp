@@ -1,3 +1,4 @@
+// Whether a column's field can hold NULL, and columns marked to store NULL as their empty value.
 #include "lib/datasrc/tables/dsnullfield.h"
 
 #include "lib/datasrc/tables/dscodes.h"

@@ -1,3 +1,4 @@
+// One request of the "DataSource" service: its values sent, its reply and messages received.
 #include "lib/datasrc/tables/dsrequest.h"
 
 #include "lib/comm/comm.h"

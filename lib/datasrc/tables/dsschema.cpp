@@ -1,3 +1,4 @@
+// The catalog's schema record made and freed.
 #include "lib/datasrc/tables/dsschema.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// A schema record sent to and received from a peer.
 #include "lib/datasrc/tables/dstable_wire.h"
 #include "lib/dbc/messages/dbcheap.h"
 #include "lib/dbc/strings/dbcstring.h"

@@ -1,3 +1,4 @@
+// Table definitions and their columns: made, shared, copied, freed, found by name, moved, deleted.
 #include "lib/datasrc/tables/dstable.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Table definitions from CREATE TABLE trees: columns laid out, keys, reordering, key attributes.
 #include "lib/datasrc/tables/dstreetable.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Characters and strings translated through a code table, to and from a data source or the network.
 #include "lib/dbc/config/codetable.h"
 
 #include <algorithm>

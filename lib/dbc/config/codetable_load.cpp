@@ -1,3 +1,4 @@
+// Loading code translation tables from their files, pair by pair; a table stays for the process.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The debug log: the categories switched on in KSDEBUGCONF's profile, and writing a line of one.
 #include "lib/dbc/config/debuglog.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// Where debug-log lines end up: a file, standard error or nowhere, with secrets masked.
 #include "lib/dbc/config/debugsink.h"
 
 #include <cstdio>

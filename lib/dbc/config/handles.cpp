@@ -1,3 +1,4 @@
+// Per-process handle tables: identifiers by name, and numbered handles with their data blocks.
 #include "lib/dbc/config/handles.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The DBC profile entries: a value by section and entry, section and key lists, a section's lines.
 #include "lib/dbc/config/profile.h"
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Reading a profile file from this machine into its lines.
 #include "lib/dbc/config/profile_file.h"
 
 #include <algorithm>

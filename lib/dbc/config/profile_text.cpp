@@ -1,3 +1,4 @@
+// The profile reader: sections, keys and values of one reading of a file, and the file's path.
 #include "lib/dbc/config/profile_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The proleptic Gregorian calendar: days from and to dates, normalising, valid dates and times.
 #include "lib/dbc/datatypes/civilcalendar.h"
 
 namespace ks::calendar {

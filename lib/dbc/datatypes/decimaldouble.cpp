@@ -1,3 +1,4 @@
+// Decimal text to double with "." as the decimal point whatever the locale says.
 #include "lib/dbc/datatypes/decimaldouble.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// Interval borders, their text layouts and kinds, the sign and the normalisation of the fields.
 #include "lib/dbc/datatypes/interval.h"
 
 #include "lib/dbc/datatypes/intwrap.h"

@@ -1,3 +1,4 @@
+// Reading numbers out of text by a layout pattern, each into a 64-bit field, never past the text.
 #include "lib/dbc/datatypes/scanpattern.h"
 #include "lib/base/text/whitespace.h"
 

@@ -1,3 +1,4 @@
+// Dates, times and timestamps plus intervals, their checks ("22008"), and days between two dates.
 #include "lib/dbc/datatypes/value_calendar.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The diagnostics of the value modules: an error with a catalog text, the type mismatch.
 #include "lib/dbc/datatypes/value_errors.h"
 
 #include "lib/dbc/strings/dbcstring.h"

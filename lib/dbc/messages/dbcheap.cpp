@@ -1,3 +1,4 @@
+// Heaps of the library's modules over the base heaps, a failure reported as "HY001".
 #include "lib/dbc/messages/dbcheap.h"
 
 #include "lib/dbc/messages/messages.h"

@@ -1,3 +1,4 @@
+// Lists of the library's modules over the base lists, a failure reported as "HY001".
 #include "lib/dbc/messages/dbclist.h"
 
 #include "lib/dbc/messages/dbcheap.h"

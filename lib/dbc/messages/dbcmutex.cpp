@@ -1,3 +1,4 @@
+// Mutexes of the library's modules over the base mutexes, a failure reported as "HY000".
 #include "lib/dbc/messages/dbcmutex.h"
 
 #include "lib/dbc/messages/messages.h"

@@ -1,3 +1,4 @@
+// Index tables of the library's modules: the base operations, and those that shift entries.
 #include "lib/dbc/messages/dbctable.h"
 
 #include "lib/dbc/messages/dbcheap.h"

@@ -1,3 +1,4 @@
+// Balanced trees of the library's modules over the base trees, a failure reported as "HY001".
 #include "lib/dbc/messages/dbctree.h"
 
 #include "lib/dbc/messages/dbcheap.h"

@@ -1,3 +1,4 @@
+// Virtual memory of the library's modules over the base store, a failure reported as "HY001".
 #include "lib/dbc/messages/dbcvmem.h"
 
 #include "lib/dbc/messages/dbcheap.h"

@@ -1,3 +1,4 @@
+// What an entry's guard caught, put into the caller's queue: "HY001" or the error code.
 #include "lib/dbc/messages/entryreport.h"
 
 #include "lib/dbc/messages/dbcheap.h"

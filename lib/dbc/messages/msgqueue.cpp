@@ -1,3 +1,4 @@
+// The message queue: creating it, registering codes and records, moving, copying and reading them.
 #include "lib/dbc/messages/msgqueue.h"
 
 #include <cstring>

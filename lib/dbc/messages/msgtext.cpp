@@ -1,3 +1,4 @@
+// Writing a queue's message record into the outputs of DBCQueryMsgS, wide texts made single-byte.
 #include "lib/dbc/messages/msgtext.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The "01004" data-truncated warning.
 #include "lib/dbc/messages/truncation.h"
 
 #include "lib/dbc/messages/messages.h"

@@ -1,3 +1,4 @@
+// The SQL engine's keyword table: each word with its token type.
 #include "lib/dbc/sqllexer/keywords.h"
 
 namespace ks::dbc {

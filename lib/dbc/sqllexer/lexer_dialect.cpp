@@ -1,3 +1,4 @@
+// The lexer's two dialects: descriptions of token types and the punctuation's types.
 #include "lib/dbc/sqllexer/lexer_dialect.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// Keyword tables: the index by name, lookups in table order and by type, reserved words.
 #include "lib/dbc/sqllexer/lexer_keywordlist.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading a token character by character: look-ahead, comments, separators, token text, errors.
 #include "lib/dbc/sqllexer/lexer_reader.h"
 
 #include <algorithm>

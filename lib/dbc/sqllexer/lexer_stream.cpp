@@ -1,3 +1,4 @@
+// The stream operations the lexer reads its source with, and a source over a text.
 #include "lib/dbc/sqllexer/lexer_stream.h"
 
 #include <cstdint>

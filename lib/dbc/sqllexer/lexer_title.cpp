@@ -1,3 +1,4 @@
+// Whether the running program is WINWORD, which alone may have line ends ignored inside words.
 #include "lib/base/platform/process/process.h"
 #include "lib/dbc/sqllexer/lexer_keywordlist.h"
 #include "lib/dbc/sqllexer/lexer_scan.h"

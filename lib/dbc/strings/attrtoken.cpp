@@ -1,3 +1,4 @@
+// The tokenizer of attribute strings and separated lists, and the readers of one pair and one item.
 #include "lib/dbc/strings/attrtoken.h"
 
 #include <cstring>

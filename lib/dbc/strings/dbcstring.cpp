@@ -1,3 +1,4 @@
+// Length-counted strings: lengths, searches, comparisons, upper case and trimming.
 #include "lib/dbc/strings/dbcstring.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Length-counted strings copied, appended and allocated, and quoted strings read.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// LIKE matching, a pattern's literal prefix, and the bytes that match one character.
 #include "lib/dbc/strings/likematch.h"
 
 #include <algorithm>

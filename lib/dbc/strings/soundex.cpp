@@ -1,3 +1,4 @@
+// The soundex code of a text (DBCSoundexS).
 #include <string_view>
 
 #include "lib/dbc/strings/dbcstring.h"

@@ -1,3 +1,4 @@
+// Splitting a server-qualified path into the server name and the path on it.
 #include "lib/dbc/strings/splitpath.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The byte forms a field of a given width can hold that compare equal to one text.
 #include "lib/dbc/strings/textforms.h"
 
 #include <algorithm>

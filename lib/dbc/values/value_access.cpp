@@ -1,3 +1,4 @@
+// The characters of a character value and the bytes of a binary value.
 #include "lib/dbc/values/value_access.h"
 
 #include "lib/dbc/strings/dbcstring.h"

@@ -1,3 +1,4 @@
+// The ISAM back end's operations, one instance each for C-ISAM, D-ISAM, mbp-1K and mbp-4K.
 #include "lib/files/backends/isam_backend.h"
 
 #include <algorithm>

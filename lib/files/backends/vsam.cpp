@@ -1,3 +1,4 @@
+// The VSAM back end: VSAM files opened, created and closed as streams; no record operations.
 #include "lib/files/backends/vsam.h"
 
 #include <cstdio>

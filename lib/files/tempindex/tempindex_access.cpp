@@ -1,3 +1,4 @@
+// Checked, locked access to a temporary file's handle: its keys, memory blocks, slots and records.
 #include "lib/files/tempindex/tempindex_access.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Keys that take records late: records waiting outside a key's tree, sorted and indexed at once.
 #include "lib/files/tempindex/tempindex_late.h"
 
 #include <algorithm>

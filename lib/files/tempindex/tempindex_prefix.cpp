@@ -1,3 +1,4 @@
+// A key's leading bytes as an unsigned two-word number that orders records before a full compare.
 #include "lib/files/tempindex/tempindex_prefix.h"
 
 #include <algorithm>

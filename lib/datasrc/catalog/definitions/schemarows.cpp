@@ -1,3 +1,4 @@
+// The SYSSCHEMATA rows of a schema: read by name or by number, and deleted.
 #include "lib/datasrc/catalog/definitions/schemarows.h"
 
 #include <algorithm>

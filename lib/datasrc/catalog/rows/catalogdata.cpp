@@ -1,3 +1,4 @@
+// The record of a local catalog: its attributes, system tables, kept handles, unique names.
 #include "lib/datasrc/catalog/rows/catalogdata.h"
 
 #include <atomic>

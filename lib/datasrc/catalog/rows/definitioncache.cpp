@@ -1,3 +1,4 @@
+// The table definitions an open catalog keeps between loads while its system tables stay unchanged.
 #include "lib/datasrc/catalog/rows/definitioncache.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// Rows of one system table: lookup by key, typed reads and writes, inserts taken back on failure.
 #include "lib/datasrc/catalog/rows/systablerows.h"
 
 #include "lib/datasrc/dsaccess.h"

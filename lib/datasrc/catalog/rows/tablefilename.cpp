@@ -1,3 +1,4 @@
+// Where a catalog's table files lie: names joined to its directory, never climbing out of it.
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 
 #include <filesystem>
