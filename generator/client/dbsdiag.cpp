@@ -1,3 +1,4 @@
+// What an ODBC call reports, copied into the caller's message queue; errors of our own.
 #include "generator/client/dbsdiag.h"
 
 #include "lib/dbc/messages/msgqueue.h"

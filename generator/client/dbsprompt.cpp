@@ -1,3 +1,4 @@
+// The prompt control "KSDBPrompt" of a local connect, read and removed from the connection string.
 #include "generator/client/dbsprompt.h"
 
 #include "lib/dbc/strings/attr.h"

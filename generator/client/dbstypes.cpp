@@ -1,3 +1,4 @@
+// Type maps of the local back end between ODBC C types and SQL types, and null constants.
 #include "generator/client/dbstypes.h"
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// Without a window system the drivers share, no parent for a driver's connect dialog.
 #include "generator/client/dbswindow.h"
 
 namespace ks::client {

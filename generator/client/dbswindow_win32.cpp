@@ -1,3 +1,4 @@
+// The desktop window as the parent of a driver's connect dialog.
 #include "generator/client/dbswindow.h"
 
 namespace ks::client {

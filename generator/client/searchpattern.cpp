@@ -1,3 +1,4 @@
+// Names as catalog search patterns: the driver's escape character, `_` and `%` escaped.
 #include "generator/client/searchpattern.h"
 
 #include "generator/client/local/dbslocal.h"

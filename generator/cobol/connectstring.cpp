@@ -1,3 +1,4 @@
+// Connection strings as generated sources carry them: without passwords, values quoted.
 #include "generator/cobol/connectstring.h"
 
 #include <algorithm>

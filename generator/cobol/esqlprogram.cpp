@@ -1,3 +1,4 @@
+// The embedded-SQL program: DECLARE TABLE, host variables, connect procedure, sample sections.
 #include "generator/cobol/esqlprogram.h"
 
 #include <algorithm>

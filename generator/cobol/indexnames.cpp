@@ -1,3 +1,4 @@
+// Index names a script leaves out: a database's own indexes of key constraints and reserved ones.
 #include "generator/cobol/indexnames.h"
 
 #include <algorithm>

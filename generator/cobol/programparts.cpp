@@ -1,3 +1,4 @@
+// What both variants of the file-I/O program share: names, file specification, literals, driver block.
 #include "generator/cobol/programparts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The record-definition file of one object, written beside the output file.
 #include "generator/cobol/rdffile.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// A column's type name in the target's TYPES and its fallbacks; the column definitions of scripts.
 #include "generator/cobol/sqlscript.h"
 
 #include "generator/cobol/worktables/catalogreaders.h"

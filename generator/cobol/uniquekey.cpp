@@ -1,3 +1,4 @@
+// The columns of a source table's first unique index, which name one row.
 #include "generator/cobol/uniquekey.h"
 
 #include "generator/cobol/worktables/catalogreaders.h"

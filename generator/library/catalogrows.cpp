@@ -1,3 +1,4 @@
+// The rows of a catalog function read through the database client, every column as text.
 #include "generator/library/catalogrows.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Text into the fixed character fields of the repository's records; a cut is reported.
 #include "generator/library/record_text.h"
 
 #include <string>

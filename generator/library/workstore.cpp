@@ -1,3 +1,4 @@
+// The work data source's connection, disconnect and statements run directly on it.
 #include "generator/library/workstore.h"
 
 #include "lib/dbc/messages/msgqueue.h"

@@ -1,3 +1,4 @@
+// The strings whose order the collation tests fix, and C literals of them.
 #include "tools/collation_oracle/collation_corpus.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The option pages of hndlcfg32 and esqlcfg32 from the settings' rows, and the text of a row's value.
 #include "tools/config/optionpages.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The texts of the control pop-ups of the configuration programs, by set and control.
 #include "tools/config/popups.h"
 
 #include <initializer_list>

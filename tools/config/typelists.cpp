@@ -1,3 +1,4 @@
+// What the Type Mappings page offers per SQL type, and the texts of layouts and NULL choices.
 #include "tools/config/typelists.h"
 
 #include <algorithm>

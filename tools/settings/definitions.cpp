@@ -1,3 +1,4 @@
+// The pool of settings by name: kind, initial value and read rule, from the rows and type mapping.
 #include "tools/settings/definitions.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// What each program keeps: its registry keys with their values, its export sections and imports.
 #include "tools/settings/programs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A program's machine-wide registry keys read into its table and written from it.
 #include "tools/settings/settingskeys.h"
 
 #include "lib/base/registry/registry.h"

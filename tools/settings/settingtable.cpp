@@ -1,3 +1,4 @@
+// The values of one program, one copy each: found, read and set by name, reset.
 #include "tools/settings/settingtable.h"
 
 #include <algorithm>

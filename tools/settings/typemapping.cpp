@@ -1,3 +1,4 @@
+// The Micro Focus type-mapping rows of the file handler's configuration, from lib/cobol/typemap.h.
 #include "tools/settings/typemapping.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// DSSETUP's command line read: its "-D name=value" definitions, plain or quoted.
 #include "tools/setup/commandline.h"
 
 namespace ks::setup {

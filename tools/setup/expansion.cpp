@@ -1,3 +1,4 @@
+// The expansions of step-file values: "%" definitions, "$" environment variables, directories.
 #include "tools/setup/expansion.h"
 
 #include "lib/base/text/charcase.h"

@@ -1,3 +1,4 @@
+// DSSETUP's start without windows: argv as its command line, no progress shown.
 #include "tools/setup/setupplatform.h"
 
 #include "lib/base/platform/process/environment.h"

@@ -1,3 +1,4 @@
+// DSSETUP's start on Windows: the system's command line, TLM_ directories, the progress dialog.
 #include "lib/gui/window/dialogguard.h"
 #include "tools/setup/setupplatform.h"
 

@@ -1,3 +1,4 @@
+// DSSETUP's steps from "TLM.INI": copying files, importing settings files, registry entries.
 #include "tools/setup/steps.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Source columns to COBOL fields: lengths, data names, an object's layout in the work tables.
 #include "generator/cobol/mapping/columnlayout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The description lines of one field of a COBOL record: level, PICTURE and USAGE.
 #include "generator/cobol/mapping/recordfield.h"
 
 #include <string_view>

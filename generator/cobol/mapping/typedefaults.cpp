@@ -1,3 +1,4 @@
+// The field type and null mapping of each SQL type: the built-in rows, overridden from the registry.
 #include "generator/cobol/mapping/typedefaults.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// COBOL data names made from SQL names, kept clear of the reserved words.
 #include "generator/cobol/names/cobolname.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One generation run without windows: its options checked, the text of its kind, steps and labels.
 #include "generator/cobol/wizard/generation.h"
 
 #include <cstdint>

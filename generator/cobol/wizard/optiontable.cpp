@@ -1,3 +1,4 @@
+// The Target page's options of each kind of output, their value texts and how a text is stored.
 #include "generator/cobol/wizard/optiontable.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The output file of a run: written beside the name, put in its place only when the run ends well.
 #include "generator/cobol/wizard/outputfile.h"
 
 #include <cerrno>

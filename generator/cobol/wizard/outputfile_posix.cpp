@@ -1,3 +1,4 @@
+// The finished output file put in the named one's place with rename.
 #include <cerrno>
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// The finished output file put in the named one's place with MoveFileEx.
 #include <windows.h>
 
 #include "generator/cobol/wizard/outputfile.h"

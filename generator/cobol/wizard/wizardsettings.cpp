@@ -1,3 +1,4 @@
+// quickwiz32's settings table under the user's key, read at start and written back at exit.
 #include "generator/cobol/wizard/wizardsettings.h"
 
 #include "generator/cobol/connectstring.h"

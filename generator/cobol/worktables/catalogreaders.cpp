@@ -1,3 +1,4 @@
+// Readers of the source and target catalogs into the work tables or a row handler.
 #include "generator/cobol/worktables/catalogreaders.h"
 
 #include <algorithm>

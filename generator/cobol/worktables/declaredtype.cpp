@@ -1,3 +1,4 @@
+// The type a column's TYPE_NAME declares, taken where the driver's own figures cannot hold it.
 #include "generator/cobol/worktables/declaredtype.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// One statement on a client-layer connection, its parameters and columns bound, with its own queue.
 #include "generator/cobol/worktables/workstatement.h"
 
 #include <algorithm>

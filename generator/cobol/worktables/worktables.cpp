@@ -1,3 +1,4 @@
+// The work data source and its work tables: creation, clearing, reads and writes of their rows.
 #include "generator/cobol/worktables/worktables.h"
 
 #include <initializer_list>

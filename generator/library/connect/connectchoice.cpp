@@ -1,3 +1,4 @@
+// The repository kind and the entry last given for each kind, kept in the user's registry key.
 #include "generator/library/connect/connectchoice.h"
 
 #include "generator/repository/connection_string.h"

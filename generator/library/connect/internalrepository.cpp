@@ -1,3 +1,4 @@
+// The internal repository: a directory of COBOL data files, its data dictionary opened or made.
 #include "generator/library/connect/internalrepository.h"
 
 #include <array>

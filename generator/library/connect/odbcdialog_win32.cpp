@@ -1,3 +1,4 @@
+// A connection string completed in the driver manager's own dialog, owned by a window.
 #include "generator/library/connect/odbcdialog_win32.h"
 
 #include <sql.h>

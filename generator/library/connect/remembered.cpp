@@ -1,3 +1,4 @@
+// The completed connection string kept in memory only, found again by the text the page shows.
 #include "generator/library/connect/remembered.h"
 
 #include <mutex>

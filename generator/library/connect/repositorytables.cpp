@@ -1,3 +1,4 @@
+// The repository tables in the database a connection reaches: found by TLM_FILES, made if missing.
 #include "generator/library/connect/repositorytables.h"
 
 #include "generator/library/catalogrows.h"

@@ -1,3 +1,4 @@
+// The uiparts32 entries the connection page uses, found or loaded: messages and directory choice.
 #include "generator/library/connect/toolkit_win32.h"
 
 #include <array>

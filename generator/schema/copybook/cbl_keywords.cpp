@@ -1,3 +1,4 @@
+// The keywords the COBOL parser knows, by their words, and a word's keyword number.
 #include <unordered_map>
 
 #include "generator/schema/copybook/cbl_token.h"

@@ -1,3 +1,4 @@
+// The COBOL lexer: words, numbers, literals (hexadecimal too), symbols and PICTURE strings.
 #include <cstdint>
 #include <string>
 

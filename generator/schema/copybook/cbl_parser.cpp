@@ -1,3 +1,4 @@
+// The COBOL data description parser: its creation, options, top level and the nodes it appends.
 #include "generator/schema/copybook/cbl_parser.h"
 
 #include <algorithm>

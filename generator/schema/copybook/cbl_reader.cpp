@@ -1,3 +1,4 @@
+// The COBOL source reader: source formats, directives, tabs and continuation lines.
 #include "generator/schema/copybook/cbl_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// COPY ... REPLACING and REPLACE: their phrases read and applied to the text words.
 #include "generator/schema/copybook/copy_replacing.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The COBOL front end's messages with file and line, kept up to a limit and queued.
 #include "generator/schema/copybook/diagnostics.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// PICTURE character-strings analysed: class, positions, scale and sign.
 #include "generator/schema/copybook/picture.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// COBOL sources and copybooks opened as text streams and read one whole line at a time.
 #include "generator/schema/copybook/source_file.h"
 
 #include <cstring>

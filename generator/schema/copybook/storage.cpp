@@ -1,3 +1,4 @@
+// Usage words and codes, and the storage of elementary and group items.
 #include "generator/schema/copybook/storage.h"
 
 #include <algorithm>

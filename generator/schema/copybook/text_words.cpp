@@ -1,3 +1,4 @@
+// The text words COPY ... REPLACING compares: read from the source, compared, quoted.
 #include "generator/schema/copybook/text_words.h"
 
 #include "generator/schema/copybook/cbl_token.h"

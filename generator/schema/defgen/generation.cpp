@@ -1,3 +1,4 @@
+// The generation run: definitions, CREATE and DROP scripts, record-definition files, through a sink.
 #include "generator/schema/defgen/generation.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// What the writers share: names quoted or refused, the target's quote and type names, stream text.
 #include "generator/schema/defgen/script_text.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// What the import derives from a data item or a name: field type, default SQL type, precision, names.
 #include "generator/schema/import/derivation.h"
 
 #include "lib/cobol/fieldtypes.h"

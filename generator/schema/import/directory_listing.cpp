@@ -1,3 +1,4 @@
+// The replaceable directory listing of the import, with the platform's own listing by name.
 #include "generator/schema/import/directory_listing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What the Settings and Use-Preferences dialogs share: texts, combo boxes, list views, modal runs.
 #include "generator/schema/settings/dialogparts.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// The rows of a list view read and written: columns, texts in full, parameters, selected rows.
 #include "lib/gui/dialogkit/listviewrows.h"
 
 #include <commctrl.h>

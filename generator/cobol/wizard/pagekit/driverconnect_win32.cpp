@@ -1,3 +1,4 @@
+// The driver manager's connect dialog behind the "Select..." buttons, its string into a setting.
 #include "generator/cobol/wizard/pagekit/driverconnect_win32.h"
 
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"

@@ -1,3 +1,4 @@
+// What quickwiz32's pages share: their state, texts, warnings, the queue shown, dispatch, list views.
 #include "generator/cobol/wizard/pagekit/pagekit_win32.h"
 
 #include <windows.h>

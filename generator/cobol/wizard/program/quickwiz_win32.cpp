@@ -1,3 +1,4 @@
+// quickwiz32 as a whole: settings and work data source read, the sheet of five pages, the clean-up.
 #include "generator/cobol/wizard/program/quickwiz_win32.h"
 
 #include <windows.h>

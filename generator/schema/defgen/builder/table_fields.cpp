@@ -1,3 +1,4 @@
+// What a selected table is made of in the repository: its file records, rows, fields and stored name.
 #include "generator/schema/defgen/builder/table_fields.h"
 
 #include <algorithm>

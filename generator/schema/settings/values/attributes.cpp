@@ -1,3 +1,4 @@
+// The repository's attributes read and stored for the settings dialogs.
 #include "generator/schema/settings/values/attributes.h"
 
 #include <array>

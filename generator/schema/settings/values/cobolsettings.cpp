@@ -1,3 +1,4 @@
+// The COBOL settings of the import, source format and copybook search, as repository attributes.
 #include "generator/schema/settings/values/cobolsettings.h"
 
 #include "generator/schema/settings/values/attributes.h"

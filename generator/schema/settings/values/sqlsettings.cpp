@@ -1,3 +1,4 @@
+// The SQL settings of import and builder, default schema, prefix and suffixes, as attributes.
 #include "generator/schema/settings/values/sqlsettings.h"
 
 #include "generator/schema/settings/values/attributes.h"

@@ -1,3 +1,4 @@
+// The SQL type of each COBOL usage, loaded from and saved to the repository's column types.
 #include "generator/schema/settings/values/typemappings.h"
 
 #include "lib/dbc/messages/ownqueue.h"

@@ -1,3 +1,4 @@
+// The Use-Preferences flags, one repository attribute per kind of value.
 #include "generator/schema/settings/values/usepreferences.h"
 
 #include "generator/schema/settings/values/attributes.h"

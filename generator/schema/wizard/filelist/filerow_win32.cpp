@@ -1,3 +1,4 @@
+// A file description as a row of the File Descriptions page's list: found, filled, shown as it comes.
 #include "generator/schema/wizard/filelist/filerow_win32.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// The background import of paths dropped onto the file list, on a worker thread.
 #include "generator/schema/wizard/filelist/importthread_win32.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// The question before the generation run replaces an existing file, and its answer.
 #include "generator/schema/wizard/pagekit/overwritedialog_win32.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// What defwiz32's pages share: the queue shown, the repository closed, texts, buttons, list columns.
 #include "generator/schema/wizard/pagekit/pagekit_win32.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// The target database chosen in the ODBC driver manager's own connection dialog.
 #include "generator/schema/wizard/pagekit/targetdialog_win32.h"
 
 #include <array>
