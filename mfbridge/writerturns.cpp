@@ -8,7 +8,7 @@
 #include "lib/base/platform/entryguard.h"
 #include "lib/base/platform/files/filelock.h"
 #include "lib/base/platform/threads/sleep.h"
-#include "mfbridge/fcdname.h"
+#include "mfbridge/fcd/fcdname.h"
 
 namespace ks::mfbridge {
 namespace {

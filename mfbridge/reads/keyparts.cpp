@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcd/fcd3offsets.h"
 
 namespace ks::mfbridge {
 namespace {

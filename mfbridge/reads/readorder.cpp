@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mfbridge/fcd3offsets.h"
-#include "mfbridge/opcodekinds.h"
+#include "mfbridge/fcd/fcd3offsets.h"
+#include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
 

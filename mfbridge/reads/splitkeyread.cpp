@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcd/fcd3offsets.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "mfbridge/fcd3offsets.h"
-#include "mfbridge/fcdname.h"
-#include "mfbridge/opcodekinds.h"
+#include "mfbridge/fcd/fcd3offsets.h"
+#include "mfbridge/fcd/fcdname.h"
+#include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keycheck.h"

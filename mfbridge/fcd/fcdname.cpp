@@ -1,8 +1,8 @@
-#include "mfbridge/fcdname.h"
+#include "mfbridge/fcd/fcdname.h"
 
 #include <cstring>
 
-#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcd/fcd3offsets.h"
 
 namespace ks::mfbridge {
 
