@@ -1,3 +1,4 @@
+// Rewrites of variable records at the length asked for: the length the handler holds set first.
 #include "mfbridge/rewritelength.h"
 
 #include <atomic>

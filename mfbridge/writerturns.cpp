@@ -1,3 +1,4 @@
+// Writers' turns of an indexed file: a lock on "<file>.lock" held from an open to its close.
 #include "mfbridge/writerturns.h"
 
 #include <filesystem>

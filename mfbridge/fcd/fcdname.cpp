@@ -1,3 +1,4 @@
+// The file name of a File Control Description as a path: trailing blanks and quotes taken off.
 #include "mfbridge/fcd/fcdname.h"
 
 #include <cstring>

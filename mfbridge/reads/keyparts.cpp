@@ -1,3 +1,4 @@
+// The keys' parts from the File Control Description's key block, and a key's bytes in the record.
 #include "mfbridge/reads/keyparts.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reads of the next record held to key order: a key before the last, or a run met twice, is damage.
 #include "mfbridge/reads/readorder.h"
 
 #include <algorithm>

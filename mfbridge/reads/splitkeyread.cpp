@@ -1,3 +1,4 @@
+// Keyed reads and starts by a key of several parts: the first part's group read on to the key.
 #include "mfbridge/reads/splitkeyread.h"
 
 #include <algorithm>

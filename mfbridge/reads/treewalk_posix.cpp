@@ -1,3 +1,4 @@
+// Keyed reads, starts and reads of the next record walked through the file's own Berkeley DB trees.
 #include "mfbridge/reads/treewalk.h"
 
 #include <sys/stat.h>
