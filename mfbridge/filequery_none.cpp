@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "mfbridge/fcdname.h"
+#include "mfbridge/fcd/fcdname.h"
 #include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {

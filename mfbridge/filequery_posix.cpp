@@ -6,8 +6,8 @@
 
 #include "mfbridge/filequery.h"
 
-#include "mfbridge/fcd3offsets.h"
-#include "mfbridge/fcdname.h"
+#include "mfbridge/fcd/fcd3offsets.h"
+#include "mfbridge/fcd/fcdname.h"
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/keycheck.h"
 #include "mfbridge/reads/keyparts.h"

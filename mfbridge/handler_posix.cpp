@@ -24,10 +24,10 @@
 #include <mutex>
 
 #include "lib/mf/readahead.h"
-#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcd/fcd3offsets.h"
+#include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/filequery.h"
 #include "mfbridge/hostsignals.h"
-#include "mfbridge/opcodekinds.h"
 #include "mfbridge/reads/keyparts.h"
 #include "mfbridge/reads/readorder.h"
 #include "mfbridge/reads/splitkeyread.h"

@@ -1,3 +1,4 @@
+// The application's signal actions, captured before GnuCOBOL's run time starts and restored after.
 #include "mfbridge/hostsignals.h"
 
 #include <new>

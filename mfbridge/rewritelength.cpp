@@ -1,3 +1,4 @@
+// Rewrites of variable records at the length asked for: the length the handler holds set first.
 #include "mfbridge/rewritelength.h"
 
 #include <atomic>
@@ -7,8 +8,8 @@
 
 #include "lib/base/platform/entryguard.h"
 #include "lib/mf/opcodes.h"
-#include "mfbridge/fcd3offsets.h"
-#include "mfbridge/opcodekinds.h"
+#include "mfbridge/fcd/fcd3offsets.h"
+#include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/reads/keyparts.h"
 
 namespace ks::mfbridge {

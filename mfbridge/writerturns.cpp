@@ -1,3 +1,4 @@
+// Writers' turns of an indexed file: a lock on "<file>.lock" held from an open to its close.
 #include "mfbridge/writerturns.h"
 
 #include <filesystem>
@@ -8,7 +9,7 @@
 #include "lib/base/platform/entryguard.h"
 #include "lib/base/platform/files/filelock.h"
 #include "lib/base/platform/threads/sleep.h"
-#include "mfbridge/fcdname.h"
+#include "mfbridge/fcd/fcdname.h"
 
 namespace ks::mfbridge {
 namespace {

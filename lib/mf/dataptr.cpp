@@ -1,3 +1,4 @@
+// Data-pointer fields and big-endian binary numbers of File Control Description fields.
 #include "lib/mf/dataptr.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The File Control Description's fields read and set; GnuCOBOL's lock variants as operation codes.
 #include "lib/mf/fcd.h"
 
 #include "lib/mf/opcodes.h"

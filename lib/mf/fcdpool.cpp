@@ -1,3 +1,4 @@
+// File Control Descriptions at fixed addresses: blocks kept for life, reused by the same file.
 #include "lib/mf/fcdpool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The 100-byte wire image of a File Control Description and its key block, to and from FCD3.
 #include "lib/mf/fcdwire.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A file status as text: "23", or "9/" and the binary error number.
 #include "lib/mf/filestatus.h"
 
 namespace ks::mf {

@@ -1,3 +1,4 @@
+// Key-definition blocks built from key definitions, and read back into them.
 #include "lib/mf/keyblock.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// GnuCOBOL's Berkeley DB trees opened read only, their cursors, and the count of their entries.
 #include "mfbridge/reads/berkeleytree.h"
 
 #include <sys/stat.h>

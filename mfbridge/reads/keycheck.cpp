@@ -1,3 +1,4 @@
+// An alternate key's tree held against the record tree, and the status of what does not agree.
 #include "mfbridge/reads/keycheck.h"
 
 #include <sys/stat.h>

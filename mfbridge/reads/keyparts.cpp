@@ -1,9 +1,10 @@
+// The keys' parts from the File Control Description's key block, and a key's bytes in the record.
 #include "mfbridge/reads/keyparts.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcd/fcd3offsets.h"
 
 namespace ks::mfbridge {
 namespace {

@@ -1,3 +1,4 @@
+// Reads of the next record held to key order: a key before the last, or a run met twice, is damage.
 #include "mfbridge/reads/readorder.h"
 
 #include <algorithm>
@@ -6,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "mfbridge/fcd3offsets.h"
-#include "mfbridge/opcodekinds.h"
+#include "mfbridge/fcd/fcd3offsets.h"
+#include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
 

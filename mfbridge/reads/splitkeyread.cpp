@@ -1,3 +1,4 @@
+// Keyed reads and starts by a key of several parts: the first part's group read on to the key.
 #include "mfbridge/reads/splitkeyread.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcd/fcd3offsets.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
 

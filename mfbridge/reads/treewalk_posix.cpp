@@ -1,3 +1,4 @@
+// Keyed reads, starts and reads of the next record walked through the file's own Berkeley DB trees.
 #include "mfbridge/reads/treewalk.h"
 
 #include <sys/stat.h>
@@ -13,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "mfbridge/fcd3offsets.h"
-#include "mfbridge/fcdname.h"
-#include "mfbridge/opcodekinds.h"
+#include "mfbridge/fcd/fcd3offsets.h"
+#include "mfbridge/fcd/fcdname.h"
+#include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keycheck.h"

@@ -1,3 +1,4 @@
+// The size of one datum of each fixed-size C type.
 #include "brisant/driver/convert/ctypesize.h"
 
 namespace ks::driver::convert {

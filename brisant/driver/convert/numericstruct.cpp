@@ -1,3 +1,4 @@
+// SQL_NUMERIC_STRUCT filled from doubles, integers and exact numbers, and read as decimal text.
 #include "brisant/driver/convert/numericstruct.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Values delivered into the application's buffer, whole or piece by piece: text, bytes, structures.
 #include "brisant/driver/convert/pieces.h"
 
 #include <algorithm>

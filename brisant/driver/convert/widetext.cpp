@@ -1,3 +1,4 @@
+// The application's UTF-16 text to and from the system's code page.
 #include "brisant/driver/convert/widetext.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// One fetched column's buffers: the ARD record's bound buffers of a row, its shape from the IRD.
 #include "brisant/driver/fetch/columndata.h"
 
 #include "brisant/driver/descriptor/bound.h"

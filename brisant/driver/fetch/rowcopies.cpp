@@ -1,3 +1,4 @@
+// Copies of the current rowset's rows, with the bytes of their character and binary values.
 #include "brisant/driver/fetch/rowcopies.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The server's replies read: parameter and column descriptions (6, 11) and rowsets (12), bounded.
 #include "lib/brisant/server/serverreplies.h"
 
 #include "lib/dbc/messages/dbcheap.h"

@@ -1,3 +1,4 @@
+// A location's channel, and one request of the data-access server protocol sent and its reply read.
 #include "lib/brisant/server/serverrequest.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The local files this process found whole, each with its status then, under one lock.
 #include "lib/mf/filecheck/checkedfiles.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// Damage of a local data file: Berkeley DB files cut short or with broken pages, records cut short.
 #include "lib/mf/filecheck/filecheck.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The handler entries of mfbridge32 bound by name, and each called under the handler lock.
 #include "lib/mf/handler/handler_binding.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// The name of the handler lock: "KSMicroFocusMutex_" and the process id.
 #include "lib/mf/handler/handler_mutex.h"
 
 #include <array>

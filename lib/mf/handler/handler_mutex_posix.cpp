@@ -1,3 +1,4 @@
+// The handler lock as a mutex of the process.
 #include <mutex>
 #include <new>
 

@@ -1,3 +1,4 @@
+// The handler lock as the process's named kernel mutex.
 #include <windows.h>
 
 #include "lib/mf/handler/handler_mutex.h"

@@ -1,3 +1,4 @@
+// Column values into the application's C types: a column's default C type, the dispatch by family.
 #include "brisant/driver/convert/column/columnconvert.h"
 
 #include "brisant/driver/convert/column/columnconvert_families.h"

@@ -1,3 +1,4 @@
+// A parameter's bound datum into the engine's value of its SQL type, by family; its bytes attached.
 #include "brisant/driver/convert/parameter/paramconvert.h"
 
 #include "brisant/driver/convert/outcome.h"

@@ -1,8 +1,9 @@
-#include "mfbridge/fcdname.h"
+// The file name of a File Control Description as a path: trailing blanks and quotes taken off.
+#include "mfbridge/fcd/fcdname.h"
 
 #include <cstring>
 
-#include "mfbridge/fcd3offsets.h"
+#include "mfbridge/fcd/fcd3offsets.h"
 
 namespace ks::mfbridge {
 
