@@ -146,7 +146,7 @@ Environment* ExistingEnvironment() {
     return nullptr;
 }
 
-Environment* FindEnvironment(SqlcaImage& sqlca, BlockImage& block) {
+Environment* GetEnvironment(SqlcaImage& sqlca, BlockImage& block) {
     Environment* environment = ExistingEnvironment();
     if (environment == nullptr) {
         std::unique_ptr<Environment> created = CreateEnvironment(block);

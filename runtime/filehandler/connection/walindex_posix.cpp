@@ -12,7 +12,7 @@ WalIndexView::~WalIndexView() {
     }
 }
 
-bool WalIndexView::Map(const std::string& database) {
+bool WalIndexView::Open(const std::string& database) {
     if (file_ >= 0 || database.empty()) {
         return file_ >= 0;
     }

@@ -2,10 +2,10 @@
 
 namespace ks::fh {
 
-// Not mapped on Windows: reads there run a transaction per statement.
+// Not opened on Windows: reads there run a transaction per statement.
 WalIndexView::~WalIndexView() = default;
 
-bool WalIndexView::Map(const std::string&) {
+bool WalIndexView::Open(const std::string&) {
     return false;
 }
 
