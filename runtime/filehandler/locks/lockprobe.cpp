@@ -7,6 +7,8 @@
 
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/conversion/fieldvalues.h"
+#include "runtime/filehandler/cursor/cursor.h"
 #include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
 

@@ -6,10 +6,11 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/conversion/fieldvalues.h"
+#include "runtime/filehandler/cursor/cursor.h"
 #include "runtime/filehandler/locks/driverlocks.h"
 #include "runtime/filehandler/locks/locktext.h"
 #include "runtime/filehandler/messages/errorlog.h"
-#include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
 
 namespace ks::fh {

@@ -12,10 +12,11 @@
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/conversion/columnfit.h"
 #include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/conversion/fieldvalues.h"
+#include "runtime/filehandler/cursor/cursor.h"
 #include "runtime/filehandler/locks/lockprobe.h"
 #include "runtime/filehandler/locks/recordlocks.h"
 #include "runtime/filehandler/messages/errorlog.h"
-#include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
 
 namespace ks::fh {

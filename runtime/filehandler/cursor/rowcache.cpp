@@ -1,4 +1,4 @@
-#include "runtime/filehandler/read/rowcache.h"
+#include "runtime/filehandler/cursor/rowcache.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "runtime/filehandler/read/rowset.h"
+#include "runtime/filehandler/cursor/rowset.h"
 
 #include <algorithm>
 #include <cstring>
