@@ -1,3 +1,4 @@
+// The exported entries of esqlrun32, each run inside the entry guard and answering in the SQLCA.
 #include "runtime/esql/entries/entry.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Cursors: FETCH of a cursor's next row into its host variables, and CLOSE.
 #include <cstring>
 
 #include "lib/dbc/messages/msgqueue.h"

@@ -1,3 +1,4 @@
+// The process environment of the run time, with its connections, cursors and prepared statements.
 #include "runtime/esql/process/environment.h"
 
 #include <algorithm>

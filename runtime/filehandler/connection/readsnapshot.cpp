@@ -1,3 +1,4 @@
+// The read transaction the data connection keeps across reads on SQLite while nothing commits.
 #include "runtime/filehandler/connection/readsnapshot.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The SQLite write-ahead log index opened read-only and its header read with pread (POSIX).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

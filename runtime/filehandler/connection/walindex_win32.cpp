@@ -1,3 +1,4 @@
+// No write-ahead log index on Windows: reads there run a transaction per statement.
 #include "runtime/filehandler/connection/walindex.h"
 
 namespace ks::fh {

@@ -1,3 +1,4 @@
+// The values of a record's fields, and of its row key, for the key conditions of statements.
 #include "runtime/filehandler/conversion/fieldvalues.h"
 
 #include "runtime/filehandler/conversion/convert.h"

@@ -1,3 +1,4 @@
+// The table's cursor (FHCURSOR): made on first use with its key parts, row cache and rowset.
 #include "runtime/filehandler/cursor/cursor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The row cache of a table's open query (FHROWCACHE): the rows returned, to step back and forth.
 #include "runtime/filehandler/cursor/rowcache.h"
 
 #include <limits>

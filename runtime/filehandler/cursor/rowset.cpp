@@ -1,3 +1,4 @@
+// The rows of a query in key order, fetched a rowset at a time into one bound buffer.
 #include "runtime/filehandler/cursor/rowset.h"
 
 #include <algorithm>

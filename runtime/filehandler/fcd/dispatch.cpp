@@ -1,3 +1,4 @@
+// The operations of the file handler entry: one handler per operation code, answered in the FCD.
 #include "runtime/filehandler/fcd/dispatch.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The lock test answered for many records at once, each answer trusted for a short time only.
 #include "runtime/filehandler/locks/lockprobe.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Record locks: the row selected once more with a statement that takes the DBMS's update lock.
 #include "runtime/filehandler/locks/recordlocks.h"
 
 #include <memory>

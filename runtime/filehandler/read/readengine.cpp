@@ -1,3 +1,4 @@
+// READ and START of an open table: key-ordered SELECTs, relations per key part, the row cache.
 #include "runtime/filehandler/read/readengine.h"
 
 #include <algorithm>

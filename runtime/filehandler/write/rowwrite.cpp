@@ -1,3 +1,4 @@
+// WRITE, REWRITE and DELETE of an open table: INSERT, UPDATE and DELETE on the lock connection.
 #include "runtime/filehandler/write/rowwrite.h"
 
 #include <algorithm>
