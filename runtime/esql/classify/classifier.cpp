@@ -1,3 +1,4 @@
+// The statement classifier: a statement text scanned into its kind, names, texts and markers.
 #include <memory>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The exported entries of esqlrun32, each run inside the entry guard and answering in the SQLCA.
 #include "runtime/esql/entries/entry.h"
 
 #include <cstring>
@@ -51,7 +52,7 @@ void InStatement(unsigned char* sqlca_bytes, unsigned char* block_bytes, Body bo
     if (HasFailed(sqlca)) {
         return;
     }
-    Environment* environment = FindEnvironment(sqlca, block);
+    Environment* environment = GetEnvironment(sqlca, block);
     if (environment == nullptr) {
         return;
     }
@@ -102,7 +103,7 @@ int KSSQLBEGINSTMT(unsigned char* Sqlca, unsigned char* Block) {
             if (flags & kFlagEbcdic) {
                 ks_asc2ebc(block.cursor, sizeof block.cursor);
             }
-            Environment* environment = FindEnvironment(sqlca, block);
+            Environment* environment = GetEnvironment(sqlca, block);
             if (environment == nullptr) {
                 return;
             }
@@ -226,7 +227,7 @@ int KSSQLGETENV(unsigned char* Sqlca, unsigned char* Block) {
     ks::GuardVoidEntry(
         [&] {
             BlockImage& block = BlockOf(Block);
-            Environment* environment = FindEnvironment(SqlcaOf(Sqlca), block);
+            Environment* environment = GetEnvironment(SqlcaOf(Sqlca), block);
             if (environment != nullptr) {
                 PutPointer(block.hdbc, environment->current != nullptr
                                            ? environment->current->connection

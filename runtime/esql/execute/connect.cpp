@@ -1,3 +1,4 @@
+// CONNECT and DISCONNECT with the connections' attributes, and COMMIT and ROLLBACK.
 #include <cstdint>
 #include <memory>
 

@@ -1,3 +1,4 @@
+// Cursors: FETCH of a cursor's next row into its host variables, and CLOSE.
 #include <cstring>
 
 #include "lib/dbc/messages/msgqueue.h"
@@ -148,44 +149,6 @@ void FetchCursor(Run& run) {
         return;
     }
     MoveAll(run, *cursor, positioned ? 2 : 1);
-}
-
-void RunStatement(Run& run, const Classification& statement) {
-    switch (statement.kind) {
-        case StatementKind::kClose:
-            ExecuteClose(run, statement);
-            break;
-        case StatementKind::kCommit:
-            EndTransaction(run, SQL_COMMIT);
-            break;
-        case StatementKind::kRollback:
-            EndTransaction(run, SQL_ROLLBACK);
-            break;
-        case StatementKind::kConnect:
-            ExecuteConnect(run, statement);
-            break;
-        case StatementKind::kDescribe:
-            ExecuteDescribe(run, statement);
-            break;
-        case StatementKind::kDisconnect:
-            ExecuteDisconnect(run, statement);
-            break;
-        case StatementKind::kExecute:
-            ExecutePrepared(run, statement);
-            break;
-        case StatementKind::kExecuteImmediate:
-            ExecuteImmediate(run, statement);
-            break;
-        case StatementKind::kPrepare:
-            ExecutePrepare(run, statement);
-            break;
-        case StatementKind::kSelectInto:
-            ExecuteSelectInto(run, statement);
-            break;
-        default:
-            ExecuteOther(run, statement);
-            break;
-    }
 }
 
 }  // namespace ks::esql

@@ -1,3 +1,4 @@
+// Statements run directly: EXECUTE IMMEDIATE, singleton SELECT ... INTO and every other text.
 #include <memory>
 
 #include <utility>

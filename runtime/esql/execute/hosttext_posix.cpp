@@ -1,3 +1,4 @@
+// The program's text kept as it is: Linux programs hold the code page their drivers use.
 #include "runtime/esql/execute/hosttext.h"
 
 namespace ks::esql {

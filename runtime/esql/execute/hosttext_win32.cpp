@@ -1,3 +1,4 @@
+// The program's text from the OEM into the ANSI code page the Windows drivers take.
 #include "runtime/esql/execute/hosttext.h"
 
 #include "lib/base/text/cp850.h"

@@ -1,3 +1,4 @@
+// Prepared statements: PREPARE, DESCRIBE into an SQLDA and EXECUTE of a prepared name.
 #include <memory>
 
 #include "lib/dbc/messages/msgqueue.h"

@@ -1,3 +1,4 @@
+// One statement's run through an executor: reports, errors, statement handles, host variables.
 #include "runtime/esql/execute/run.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Host variables bound as ODBC parameters: integers, texts and numbers, NULL by the indicator.
 #include <algorithm>
 #include <cstring>
 #include <limits>

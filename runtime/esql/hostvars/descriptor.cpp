@@ -1,3 +1,4 @@
+// The SQLDA: DESCRIBE into it, its input entries as host variables, a fetched row into it.
 #include "runtime/esql/hostvars/descriptor.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Numbers of host variables read into an exact decimal and stored back by the data format code.
 #include "runtime/esql/hostvars/hostvalue.h"
 
 #include <algorithm>

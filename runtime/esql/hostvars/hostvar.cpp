@@ -1,3 +1,4 @@
+// The ODBC C type of a host variable's SQL type code, and the kinds of those codes.
 #include "runtime/esql/hostvars/hostvar.h"
 
 namespace ks::esql {

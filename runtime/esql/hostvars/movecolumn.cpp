@@ -1,3 +1,4 @@
+// The columns of a fetched row moved into host variables: dates, texts and numbers, indicators.
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -1,3 +1,4 @@
+// Writing the SQLCA: a reset, an outcome with its SQLSTATE and text, no data, the row count.
 #include "runtime/esql/layout/sqlca.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The process environment of the run time, with its connections, cursors and prepared statements.
 #include "runtime/esql/process/environment.h"
 
 #include <algorithm>
@@ -146,7 +147,7 @@ Environment* ExistingEnvironment() {
     return nullptr;
 }
 
-Environment* FindEnvironment(SqlcaImage& sqlca, BlockImage& block) {
+Environment* GetEnvironment(SqlcaImage& sqlca, BlockImage& block) {
     Environment* environment = ExistingEnvironment();
     if (environment == nullptr) {
         std::unique_ptr<Environment> created = CreateEnvironment(block);

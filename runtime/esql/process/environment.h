@@ -94,7 +94,7 @@ struct Environment {
 // The environment of the calling process, created on first use; it writes
 // the environment handle into the block. Null after the SQLCA has been
 // filled with the failure.
-Environment* FindEnvironment(SqlcaImage& sqlca, BlockImage& block);
+Environment* GetEnvironment(SqlcaImage& sqlca, BlockImage& block);
 // The calling process's environment, or null; nothing is created.
 Environment* ExistingEnvironment();
 // Ends the calling process's environment: every cursor, prepared statement

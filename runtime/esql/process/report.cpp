@@ -1,3 +1,4 @@
+// The SQLCA filled from an ODBC handle's diagnostics or from the run time's own messages.
 #include "runtime/esql/process/report.h"
 
 #include <string>

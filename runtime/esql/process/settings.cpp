@@ -1,3 +1,4 @@
+// The embedded-SQL run time's settings, read once per process from their registry key.
 #include "runtime/esql/process/settings.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// Connections of the process environment (FHCONNECT): found again, made, shared and closed.
 #include "runtime/filehandler/connection/connection.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// What a DBMS kind changes on its connections: read and lock clauses, session statements.
 #include "runtime/filehandler/connection/dialect.h"
 
 namespace ks::fh {

@@ -1,3 +1,4 @@
+// How a database finds names written without quotes: the letter case its catalog keeps them in.
 #include "runtime/filehandler/connection/namefolding.h"
 
 #include <algorithm>

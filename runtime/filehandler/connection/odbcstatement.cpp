@@ -1,3 +1,4 @@
+// A statement handle of a connection, freed with its owner, and its column readers.
 #include "runtime/filehandler/connection/odbcstatement.h"
 
 #include "runtime/filehandler/messages/errorlog.h"

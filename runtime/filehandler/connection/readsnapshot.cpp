@@ -1,3 +1,4 @@
+// The read transaction the data connection keeps across reads on SQLite while nothing commits.
 #include "runtime/filehandler/connection/readsnapshot.h"
 
 #include <string>
@@ -69,11 +70,11 @@ void ReadSnapshot::Enter(FHCONNECT& connection, bool others_open) {
     }
     // The index appears with the first read of a database that was not in
     // write-ahead log mode before; one not there after a few reads never is.
-    if (!index_.mapped() && attempts_ < kMapAttempts) {
+    if (!index_.is_open() && attempts_ < kOpenAttempts) {
         ++attempts_;
-        index_.Map(DatabaseFile(connection));
+        index_.Open(DatabaseFile(connection));
     }
-    if (!index_.mapped()) {
+    if (!index_.is_open()) {
         return;
     }
     const std::optional<WalIndexView::Header> header = index_.Read();

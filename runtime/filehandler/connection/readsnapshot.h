@@ -42,10 +42,10 @@ class ReadSnapshot {
   private:
     bool Run(FHCONNECT& connection, SQLHSTMT& statement, const char* text);
 
-    static constexpr int kMapAttempts = 4;
+    static constexpr int kOpenAttempts = 4;
 
     WalIndexView index_;
-    int attempts_ = 0;  // to map the index
+    int attempts_ = 0;  // to open the index
     bool held_ = false;
     std::optional<WalIndexView::Header> last_;  // the header at the last read
     SQLHSTMT begin_ = SQL_NULL_HSTMT;

@@ -1,3 +1,4 @@
+// The header of an SQLite write-ahead log index, taken only when both its copies agree.
 #include "runtime/filehandler/connection/walindex.h"
 
 #include <algorithm>

@@ -27,8 +27,8 @@ class WalIndexView {
 
     // Opens the index of the database file `database`; false when it has
     // none (not in write-ahead log mode, in memory) or it cannot be opened.
-    bool Map(const std::string& database);
-    bool mapped() const { return file_ >= 0; }
+    bool Open(const std::string& database);
+    bool is_open() const { return file_ >= 0; }
     // The header; none when not open, when the file is shorter than both
     // copies, or while a writer changes it.
     std::optional<Header> Read() const;

@@ -1,3 +1,4 @@
+// The SQLite write-ahead log index opened read-only and its header read with pread (POSIX).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ WalIndexView::~WalIndexView() {
     }
 }
 
-bool WalIndexView::Map(const std::string& database) {
+bool WalIndexView::Open(const std::string& database) {
     if (file_ >= 0 || database.empty()) {
         return file_ >= 0;
     }

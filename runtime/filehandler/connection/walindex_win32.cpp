@@ -1,11 +1,12 @@
+// No write-ahead log index on Windows: reads there run a transaction per statement.
 #include "runtime/filehandler/connection/walindex.h"
 
 namespace ks::fh {
 
-// Not mapped on Windows: reads there run a transaction per statement.
+// Not opened on Windows: reads there run a transaction per statement.
 WalIndexView::~WalIndexView() = default;
 
-bool WalIndexView::Map(const std::string&) {
+bool WalIndexView::Open(const std::string&) {
     return false;
 }
 

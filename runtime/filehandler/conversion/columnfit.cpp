@@ -1,3 +1,4 @@
+// Whether the column a WRITE or REWRITE sends a field to keeps the field's value as it is.
 #include "runtime/filehandler/conversion/columnfit.h"
 
 #include <algorithm>

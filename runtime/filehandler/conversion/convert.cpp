@@ -1,3 +1,4 @@
+// Conversion between COBOL records and SQL rows, field by field, failing where a value won't fit.
 #include "runtime/filehandler/conversion/convert.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Texts of the record conversions: code pages, umlauts for MySQL, dates, times and GUIDs as text.
 #include "runtime/filehandler/conversion/convert_text.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The operations of the file handler entry: one handler per operation code, answered in the FCD.
 #include "runtime/filehandler/fcd/dispatch.h"
 
 #include <algorithm>
@@ -467,7 +468,8 @@ void Change(bool rewrite, FCDFILE& file, Fcd& fcd) {
 
 // ---- transactions ----
 
-void EndTransaction(bool commit, Fcd& fcd) {
+// COMMIT and ROLLBACK: the process's transactions end, every open file's locks go.
+void CommitOrRollBack(bool commit, Fcd& fcd) {
     // Only an environment that exists has transactions; looking it up never
     // creates one with the wrong type mapping.
     if (FHENV* env = FindEnvironment(os::ProcessId())) {
@@ -567,9 +569,9 @@ void Run(std::uint16_t code, Fcd& fcd) {
         case op::kCloseNoRewind:
             return Close(code, fcd);
         case op::kCommit:
-            return EndTransaction(true, fcd);
+            return CommitOrRollBack(true, fcd);
         case op::kRollback:
-            return EndTransaction(false, fcd);
+            return CommitOrRollBack(false, fcd);
         case op::kDeleteFile:
             // Not carried out: answered as an operation the handler lacks,
             // never with a status an earlier call left behind.

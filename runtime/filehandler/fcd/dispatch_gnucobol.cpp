@@ -1,3 +1,4 @@
+// The statuses GnuCOBOL programs test for, given as GnuCOBOL's own file handler gives them.
 #include "runtime/filehandler/fcd/dispatch_gnucobol.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The exported entries of sqlrecio32: the file handler, its exit and the open-file functions.
 #include "runtime/filehandler/fcd/entry.h"
 
 #include <cstdint>

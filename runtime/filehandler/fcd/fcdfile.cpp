@@ -1,3 +1,4 @@
+// The open-file records (FCDFILE) an FCD's handle names, their process-wide list and record locks.
 #include "runtime/filehandler/fcd/fcdfile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The process environments (FHENV) of the calling processes, one slot per process id.
 #include "runtime/filehandler/fcd/processenv.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The record layout of a table without a record-definition file, made from its catalog columns.
 #include "runtime/filehandler/layout/cataloglayout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The FCD's key-definition block: read at OPEN, written by the query-file operation.
 #include "runtime/filehandler/layout/keydefs.h"
 
 #include <algorithm>

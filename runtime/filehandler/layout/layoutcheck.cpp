@@ -1,3 +1,4 @@
+// The check at OPEN that the FCD's record and keys fit the table, with the key map it makes.
 #include "runtime/filehandler/layout/layoutcheck.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Whether a driver's locking concurrency really locks, tested once per data source.
 #include "runtime/filehandler/locks/driverlocks.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The lock test answered for many records at once, each answer trusted for a short time only.
 #include "runtime/filehandler/locks/lockprobe.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/conversion/fieldvalues.h"
+#include "runtime/filehandler/cursor/cursor.h"
 #include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
 

@@ -1,3 +1,4 @@
+// The statements of a record lock: the SELECT with the DBMS's lock clauses, SQLite's UPDATE.
 #include "runtime/filehandler/locks/locktext.h"
 
 #include "runtime/filehandler/connection/dialect.h"

@@ -1,3 +1,4 @@
+// Record locks: the row selected once more with a statement that takes the DBMS's update lock.
 #include "runtime/filehandler/locks/recordlocks.h"
 
 #include <memory>
@@ -6,10 +7,11 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "runtime/filehandler/connection/connection.h"
 #include "runtime/filehandler/connection/dialect.h"
+#include "runtime/filehandler/conversion/fieldvalues.h"
+#include "runtime/filehandler/cursor/cursor.h"
 #include "runtime/filehandler/locks/driverlocks.h"
 #include "runtime/filehandler/locks/locktext.h"
 #include "runtime/filehandler/messages/errorlog.h"
-#include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
 
 namespace ks::fh {

@@ -1,3 +1,4 @@
+// The error log and the diagnostics behind a file status, shown in boxes with TLM_VERBOSE.
 #include "runtime/filehandler/messages/errorlog.h"
 
 #include <cstdarg>

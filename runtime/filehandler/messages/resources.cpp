@@ -1,3 +1,4 @@
+// The module instance remembered at process attach, whose string table gives the texts.
 #include "runtime/filehandler/messages/resources.h"
 
 namespace ks::fh {

@@ -1,3 +1,4 @@
+// The file handler's string resources compiled in, found by number (POSIX).
 #include <string_view>
 
 #include "runtime/filehandler/messages/resources.h"

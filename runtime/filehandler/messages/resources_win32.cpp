@@ -1,3 +1,4 @@
+// The file handler's string resources from the module's string table (Windows).
 #include <windows.h>
 
 #include "runtime/filehandler/messages/resources.h"

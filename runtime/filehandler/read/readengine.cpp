@@ -1,3 +1,4 @@
+// READ and START of an open table: key-ordered SELECTs, relations per key part, the row cache.
 #include "runtime/filehandler/read/readengine.h"
 
 #include <algorithm>
@@ -25,48 +26,6 @@ constexpr const char* kRelationText[] = {"",      " = ?", " <= ?",    " < ?",
 
 std::span<KSBYTE_T> Record(FHFILE& file, KSBYTE_T* record) {
     return {record, file.record_length};
-}
-
-std::unique_ptr<FHCURSOR> MakeCursor(FHFILE& file) {
-    auto cursor = std::make_unique<FHCURSOR>();
-    for (size_t i = 0; i < file.fields.size(); ++i) {
-        FHFIELD& field = file.fields[i];
-        field.c_type = file.c_types[i];
-        field.value.c_type = field.c_type;
-        // Room for a number's sign and point where a catalog reports a
-        // decimal's scale as its size.
-        field.column_size = std::max<std::int32_t>(field.column_size, field.length + 2);
-        if (field.c_type == 0 || (field.column.empty() && field.expression.empty())) {
-            continue;
-        }
-        if (!AllocateValueBuffer(file, field, field.value)) {
-            return nullptr;
-        }
-        cursor->selected.push_back(static_cast<std::uint16_t>(i));
-    }
-    cursor->cache.Configure(file.env->settings.temporary_files, file.record_length);
-    cursor->rows.Configure(file.fields, cursor->selected, kRowSetBytes);
-    for (const FHKEY& key : file.keys) {
-        std::vector<FHKEYPART>& parts = cursor->keys.emplace_back();
-        for (std::uint16_t column : key.columns) {
-            parts.push_back({column, kRelUnused, {}});
-        }
-    }
-    // SQLite and MySQL sort NULL below every value, whatever their drivers
-    // report; PostgreSQL above.
-    SQLUSMALLINT collation = SQL_NC_HIGH;
-    if (file.dbms_kind == DbmsKind::kSqlite || file.dbms_kind == DbmsKind::kMySql) {
-        cursor->null_collation = SQL_NC_LOW;
-    } else if (file.dbms_kind != DbmsKind::kPostgreSql &&
-               SQL_SUCCEEDED(SQLGetInfo(file.connection->data, SQL_NULL_COLLATION, &collation,
-                                        sizeof collation, nullptr))) {
-        cursor->null_collation = collation;
-    }
-    if (file.dbms_kind == DbmsKind::kSqlite) {
-        // Readers then never keep the lock connection's commits waiting.
-        ExecuteSessionStatement(*file.connection, file.connection->data, "PRAGMA journal_mode=WAL");
-    }
-    return cursor;
 }
 
 // The parts of the current key up to the first unused one.
@@ -596,33 +555,6 @@ TableResult ReadByKey(DBCHANDLE queue, FHFILE& file, FHCURSOR& cursor, int key, 
 
 }  // namespace
 
-FHCURSOR* TableCursor(DBCHANDLE queue, FHFILE& file) {
-    if (!file.cursor) {
-        std::unique_ptr<FHCURSOR> made = MakeCursor(file);
-        if (!made) {
-            DBCRegisterMsgS(queue, "HY001", 0, DBC_ERROR, "Not enough memory", "");
-            return nullptr;
-        }
-        file.cursor = std::move(made);
-    }
-    return file.cursor.get();
-}
-
-void ResetCursor(FHFILE& file) {
-    if (!file.cursor) {
-        return;
-    }
-    FHCURSOR& cursor = *file.cursor;
-    cursor.cache.Empty();
-    cursor.rows.Drop();
-    if (cursor.open != SQL_NULL_HSTMT) {
-        SQLFreeStmt(cursor.open, SQL_CLOSE);
-        cursor.open = SQL_NULL_HSTMT;
-    }
-    cursor.positioned = false;
-    cursor.state = kReadNone;
-}
-
 std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
     const FHKEY& definition = file.keys[static_cast<size_t>(key - 1)];
     std::vector<std::uint16_t> order = definition.columns;
@@ -635,22 +567,6 @@ std::vector<std::uint16_t> OrderFields(const FHFILE& file, int key) {
         }
     }
     return order;
-}
-
-bool FieldValues(const FHFILE& file, std::span<const std::uint16_t> fields, const KSBYTE_T* record,
-                 std::vector<FHVALUE>& values) {
-    values.resize(fields.size());
-    std::span<const KSBYTE_T> area(record, file.record_length);
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (!FieldToValue(file, file.fields[fields[i]], values[i], area, true).ok()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool RowKeyValues(FHFILE& file, const KSBYTE_T* record, std::vector<FHVALUE>& values) {
-    return FieldValues(file, file.row_key, record, values);
 }
 
 TableResult ReadTable(DBCHANDLE queue, FHFILE& file, int key, ReadType type, KSBYTE_T* record) {

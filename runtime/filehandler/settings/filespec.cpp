@@ -1,3 +1,4 @@
+// File specifications: the attribute string naming a COBOL file's table, definitions, connection.
 #include "runtime/filehandler/settings/filespec.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The file handler's settings (FHSETTINGS): defaults, registry, "sqlrecio.ini", environment.
 #include "runtime/filehandler/settings/settings.h"
 
 #include <array>

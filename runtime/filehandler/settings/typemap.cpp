@@ -1,3 +1,4 @@
+// Field type, null mapping and date format codes, and the type mapping (FHTYPEMAP) of columns.
 #include "runtime/filehandler/settings/typemap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Names from outside quoted for SQL text and file paths, so that no name changes the statement.
 #include "runtime/filehandler/sql/sqlquote.h"
 
 namespace ks::fh {

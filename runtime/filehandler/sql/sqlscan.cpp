@@ -1,3 +1,4 @@
+// A scan of an SQL text with the SQL lexer on a queue and heap of its own.
 #include "runtime/filehandler/sql/sqlscan.h"
 
 #include "lib/dbc/messages/dbcheap.h"

@@ -1,3 +1,4 @@
+// Statement texts shared by reads, changes and locks, parameter binding, prepared statements.
 #include "runtime/filehandler/sql/sqltext.h"
 
 #include <algorithm>

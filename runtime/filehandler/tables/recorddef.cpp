@@ -1,3 +1,4 @@
+// Record-definition files (".rdf"): the table's columns placed in the COBOL record.
 #include "runtime/filehandler/tables/recorddef.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SQL scripts cut into statements at every ";" the SQL lexer reads as a token.
 #include "runtime/filehandler/tables/scriptsplit.h"
 
 #include "lib/dbc/sqllexer/lexer.h"

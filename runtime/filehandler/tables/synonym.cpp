@@ -1,3 +1,4 @@
+// SQL Server synonyms: the base table of a name the catalog does not know as a table.
 #include "runtime/filehandler/tables/synonym.h"
 
 #include <string>

@@ -19,7 +19,7 @@ namespace ks::fh {
 struct FHENV;
 struct FHCONNECT;
 struct FHTYPEINFO;
-// Reads, changes and their statements (readengine.h).
+// Reads, changes and their statements (cursor/cursor.h).
 struct FHCURSOR;
 
 struct FHKEY {

@@ -1,3 +1,4 @@
+// Table definitions read from a connection's catalog (FHTABLEDEF), kept for the process.
 #include "runtime/filehandler/tables/tabledef.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Open tables (FHFILE) built from their definitions; CREATE, emptying, DROP and the scripts.
 #include "runtime/filehandler/tables/tableopen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// WRITE, REWRITE and DELETE of an open table: INSERT, UPDATE and DELETE on the lock connection.
 #include "runtime/filehandler/write/rowwrite.h"
 
 #include <algorithm>
@@ -12,10 +13,11 @@
 #include "runtime/filehandler/connection/dialect.h"
 #include "runtime/filehandler/conversion/columnfit.h"
 #include "runtime/filehandler/conversion/convert.h"
+#include "runtime/filehandler/conversion/fieldvalues.h"
+#include "runtime/filehandler/cursor/cursor.h"
 #include "runtime/filehandler/locks/lockprobe.h"
 #include "runtime/filehandler/locks/recordlocks.h"
 #include "runtime/filehandler/messages/errorlog.h"
-#include "runtime/filehandler/read/readengine.h"
 #include "runtime/filehandler/settings/environment.h"
 
 namespace ks::fh {
@@ -90,7 +92,8 @@ std::string SetList(const FHFILE& file, Piece piece) {
     return text;
 }
 
-void EndTransaction(SQLHDBC hdbc, SQLSMALLINT completion) {
+// Ends the transaction of the one connection `hdbc`: SQL_COMMIT or SQL_ROLLBACK.
+void EndTransactionOn(SQLHDBC hdbc, SQLSMALLINT completion) {
     SQLEndTran(SQL_HANDLE_DBC, hdbc, completion);
 }
 
@@ -104,12 +107,12 @@ TableResult RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commi
             if (file.dbms_kind == DbmsKind::kPostgreSql) {
                 // PostgreSQL refuses every further statement of the failed
                 // transaction.
-                EndTransaction(hdbc, SQL_ROLLBACK);
+                EndTransactionOn(hdbc, SQL_ROLLBACK);
             }
             return kResultLockConflict;
         }
         PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
-        EndTransaction(hdbc, SQL_ROLLBACK);
+        EndTransactionOn(hdbc, SQL_ROLLBACK);
         return kResultOdbcFailed;
     }
     SQLLEN rows = 0;
@@ -121,7 +124,7 @@ TableResult RunChange(FHFILE& file, SQLHDBC hdbc, SQLHSTMT statement, bool commi
         return kResultNoRow;
     }
     if (commit) {
-        EndTransaction(hdbc, SQL_COMMIT);
+        EndTransactionOn(hdbc, SQL_COMMIT);
     }
     return kResultOk;
 }
@@ -150,7 +153,7 @@ struct Change {
     long* session_wait = nullptr;
 };
 
-Change Prepare(DBCHANDLE queue, FHFILE& file, FHLOCK* lock = nullptr) {
+Change WhereChangeRuns(DBCHANDLE queue, FHFILE& file, FHLOCK* lock = nullptr) {
     FHCURSOR* cursor = TableCursor(queue, file);
     if (cursor == nullptr) {
         return {};
@@ -202,14 +205,14 @@ TableResult KeyExists(DBCHANDLE queue, FHFILE& file, int key, const KSBYTE_T* re
     TableResult result =
         RowMatches(queue, file, file.keys[static_cast<size_t>(key - 1)].columns, record);
     if (result == kResultOk || result == kResultNoRow) {
-        EndTransaction(LockConnection(file), SQL_COMMIT);
+        EndTransactionOn(LockConnection(file), SQL_COMMIT);
     }
     return result;
 }
 
 TableResult RowMatches(DBCHANDLE queue, FHFILE& file, std::span<const std::uint16_t> fields,
                        const KSBYTE_T* record) {
-    Change change = Prepare(queue, file);
+    Change change = WhereChangeRuns(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }
@@ -270,7 +273,7 @@ bool RepeatsDuplicateKey(DBCHANDLE queue, FHFILE& file, const KSBYTE_T* record,
 }  // namespace
 
 TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
-    Change change = Prepare(queue, file);
+    Change change = WhereChangeRuns(queue, file);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }
@@ -294,7 +297,7 @@ TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
         if (!integrity) {
             PassOdbcDiagnostics(*file.env, SQL_HANDLE_STMT, statement);
         }
-        EndTransaction(change.hdbc, SQL_ROLLBACK);
+        EndTransactionOn(change.hdbc, SQL_ROLLBACK);
         if (integrity) {
             for (size_t k = 0; k < file.keys.size(); ++k) {
                 if (!file.keys[k].non_unique &&
@@ -324,24 +327,24 @@ TableResult InsertRow(DBCHANDLE queue, FHFILE& file, KSBYTE_T* record) {
         }
         std::vector<FHVALUE> key;
         if (!FieldValues(file, found, record, key)) {
-            EndTransaction(change.hdbc, SQL_ROLLBACK);
+            EndTransactionOn(change.hdbc, SQL_ROLLBACK);
             return kResultFailed;
         }
         SQLHSTMT piece = change.cursor->changes.Get(
             *file.env, change.hdbc,
             "UPDATE " + TableReference(file) + set + KeyConditions(file, found, key));
         if (piece == SQL_NULL_HSTMT) {
-            EndTransaction(change.hdbc, SQL_ROLLBACK);
+            EndTransactionOn(change.hdbc, SQL_ROLLBACK);
             return kResultFailed;
         }
         BindKeyValues(file, found, piece, BindColumns(file, piece, values, pieces[p]), key);
         TableResult result = RunChange(file, change.hdbc, piece, false);
         if (result != kResultOk) {
-            EndTransaction(change.hdbc, SQL_ROLLBACK);
+            EndTransactionOn(change.hdbc, SQL_ROLLBACK);
             return result == kResultNoRow ? kResultOdbcFailed : result;
         }
     }
-    EndTransaction(change.hdbc, SQL_COMMIT);
+    EndTransactionOn(change.hdbc, SQL_COMMIT);
     return repeats ? kResultDoneDuplicate : kResultOk;
 }
 
@@ -394,7 +397,7 @@ bool SameWrittenColumns(const FHFILE& file, const KSBYTE_T* a, const KSBYTE_T* b
 // (another program changed it since it was read), else no row.
 TableResult GuardedNoRow(DBCHANDLE queue, FHFILE& file, SQLHDBC hdbc, const KSBYTE_T* record) {
     TableResult found = RowMatches(queue, file, file.row_key, record);
-    EndTransaction(hdbc, SQL_ROLLBACK);
+    EndTransactionOn(hdbc, SQL_ROLLBACK);
     if (found != kResultOk) {
         return found;
     }
@@ -406,7 +409,7 @@ TableResult GuardedNoRow(DBCHANDLE queue, FHFILE& file, SQLHDBC hdbc, const KSBY
 }  // namespace
 
 TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
-    Change change = Prepare(queue, file, lock);
+    Change change = WhereChangeRuns(queue, file, lock);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }
@@ -479,11 +482,11 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
     }
     if (result != kResultOk) {
         if (changed) {
-            EndTransaction(change.hdbc, SQL_ROLLBACK);  // the earlier pieces go too
+            EndTransactionOn(change.hdbc, SQL_ROLLBACK);  // the earlier pieces go too
         }
         return result;
     }
-    EndTransaction(change.hdbc, SQL_COMMIT);
+    EndTransactionOn(change.hdbc, SQL_COMMIT);
     if (guarding != nullptr) {
         change.cursor->last_row.assign(record, record + file.record_length);
     }
@@ -491,7 +494,7 @@ TableResult UpdateRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KS
 }
 
 TableResult DeleteRow(DBCHANDLE queue, FHFILE& file, FHLOCK* lock, bool wait, KSBYTE_T* record) {
-    Change change = Prepare(queue, file, lock);
+    Change change = WhereChangeRuns(queue, file, lock);
     if (change.hdbc == SQL_NULL_HDBC) {
         return kResultFailed;
     }

@@ -1,4 +1,5 @@
-#include "runtime/filehandler/read/rowcache.h"
+// The row cache of a table's open query (FHROWCACHE): the rows returned, to step back and forth.
+#include "runtime/filehandler/cursor/rowcache.h"
 
 #include <limits>
 

@@ -1,4 +1,5 @@
-#include "runtime/filehandler/read/rowset.h"
+// The rows of a query in key order, fetched a rowset at a time into one bound buffer.
+#include "runtime/filehandler/cursor/rowset.h"
 
 #include <algorithm>
 #include <cstring>
