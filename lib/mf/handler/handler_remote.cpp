@@ -1,4 +1,5 @@
 // unity: alone
+// Handler calls on a file server's files: one "MicroFocus" service request per call.
 #include "lib/mf/handler/handler_remote.h"
 
 #include <algorithm>

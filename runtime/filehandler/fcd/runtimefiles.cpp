@@ -1,4 +1,5 @@
 // unity: alone
+// Operations on files the handler does not map, passed on to the COBOL run time's own handler.
 #include "runtime/filehandler/fcd/runtimefiles.h"
 
 #include <atomic>

@@ -1,4 +1,5 @@
 // unity: alone
+// The check at OPEN that a table's fields lie inside the program's record.
 #include "runtime/filehandler/layout/recordfit.h"
 
 #include <algorithm>
