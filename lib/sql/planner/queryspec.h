@@ -5,7 +5,9 @@
 
 #include "lib/sql/compiler/query/querycompile.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
+
+using compiler::Compile;
 
 DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer);
 // A query specification in the scope of `outer`; null on an error.
@@ -21,4 +23,4 @@ DMQUERYPLAN_S* RowsToChange(const Compile& c, DMQUERY_S* query, const char* mode
 // functions.
 void UseQueryScope(SQLSTATEMENT_S* statement);
 
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner
