@@ -4,7 +4,7 @@
 
 #include "lib/dbc/messages/dbclist.h"
 #include "lib/sql/planner/queryspec.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
 

@@ -3,7 +3,7 @@
 
 #include "lib/sql/planner/keys/temptable.h"
 #include "lib/sql/planner/queryspec.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 
 namespace ks::sql::planner {
 
