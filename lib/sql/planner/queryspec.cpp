@@ -54,17 +54,17 @@ void AccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, KSLIST enclosing,
     KSLIST own = plan->correlationlist;
     plan->correlationlist = enclosing;
     // The names of the query, looked up by the analysis of every table.
-    planner::ColumnNames names;
+    ColumnNames names;
     compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
         compiler::ForEach<DMJOIN_S>(plan->leftjoinlist, [&](DMJOIN_S* group) {
             if (OnRestricts(group, table)) {
-                planner::GetAccessPredicates(c, plan, table, group->boolexpr, names);
+                GetAccessPredicates(c, plan, table, group->boolexpr, names);
             }
         });
         if (where != nullptr && table->nullable == 0) {
-            planner::GetAccessPredicates(c, plan, table, where, names);
+            GetAccessPredicates(c, plan, table, where, names);
         }
-        planner::SplitRangesAtZero(c, plan, table);
+        SplitRangesAtZero(c, plan, table);
     });
     plan->correlationlist = own;
 }
@@ -368,7 +368,7 @@ int ReadInKeyOrder(const Compile& c, DMQUERYPLAN_S* plan, int key) {
         !compiler::KeySortsNegativesLast(*table->table, *ordering, *column->base.column)) {
         return key;
     }
-    return planner::SplitOrderAtZero(c, plan, table, column->base.column) ? key : 0;
+    return SplitOrderAtZero(c, plan, table, column->base.column) ? key : 0;
 }
 
 }  // namespace

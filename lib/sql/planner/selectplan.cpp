@@ -127,8 +127,8 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
     reading->all = static_cast<KSBYTE_T>(result.all);
     reading->temporary = 1;
     result.query = reading;
-    ks::sql::planner::DistinctOrderTempTable(c, reading);
-    ks::sql::planner::CreateQueryResult(c, reading);
+    DistinctOrderTempTable(c, reading);
+    CreateQueryResult(c, reading);
     return c.failed() ? nullptr : plan;
 }
 
