@@ -16,7 +16,7 @@
 #include "lib/base/containers/stream.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/compiler/query/tablesource.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/sqlservice.h"
 #include "lib/sqlparser/sqlparse.h"
 #include "tests/support/sql_corpus.h"

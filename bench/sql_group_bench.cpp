@@ -32,7 +32,7 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 #include "lib/sql/planner/planner.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/queryexecute.h"

@@ -9,7 +9,7 @@
 #include "lib/base/memory/heap.h"
 #include "lib/base/containers/stream.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
 

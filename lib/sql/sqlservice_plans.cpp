@@ -1,7 +1,7 @@
 // Planning parse trees into access plans and describing their columns.
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/entryreport.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/sqlservice.h"
 
 namespace {

@@ -317,7 +317,7 @@ TEST_F(Plans, ATemporaryTableIsReadByItsResultColumns) {
     ASSERT_THAT(compiled.messages(), ::testing::IsEmpty());
     ks::test::ScopedQueue queue;
     const ks::sql::compiler::Compile c{queue, source_.handle(), compiled.statement()};
-    DMQUERYPLAN_S* reading = ks::sql::compiler::AllocQueryPlan(c, nullptr);
+    DMQUERYPLAN_S* reading = ks::sql::planner::AllocQueryPlan(c, nullptr);
     auto* temporary = c.New<DMBASETABLE_S>();
     const DMQUALIFIEDTABLENAME_S tmp{nullptr, nullptr, "TMP"};
     temporary->table = ks::sql::compiler::LoadTableDefinition(c, &tmp).table;

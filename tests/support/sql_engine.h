@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lib/sql/compiler/query/tablesource.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/sqlservice.h"
 #include "tests/support/sql_tables.h"
 

@@ -20,8 +20,8 @@
 
 namespace {
 
-using ks::sql::ddl::ScratchQueue;
-using ks::sql::ddl::TargetCatalog;
+using ks::sql::execution::ScratchQueue;
+using ks::sql::execution::TargetCatalog;
 
 constexpr DBCLEN kAttributesMax = 4096;
 
@@ -57,8 +57,8 @@ void UndoCreate(const SQLSTATEMENT_S* statement, DBCHANDLE catalog, DBCHANDLE pr
                 const DDCREATETABLEPLAN_S& plan) {
     PDSTABLE_S table = plan.table;
     ScratchQueue scratch;
-    ks::sql::ddl::DeletePrivileges(scratch.get(), statement, privileges, table->schema, table->name,
-                                   false);
+    ks::sql::execution::DeletePrivileges(scratch.get(), statement, privileges, table->schema,
+                                         table->name, false);
     DSDropTableDefinitionS(scratch.get(), catalog, table->schema, DBC_NTS, table->name, DBC_NTS);
     if (plan.existing == 0) {
         DSDropTableFileS(scratch.get(), catalog, table);
@@ -83,10 +83,10 @@ void CreateTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDCREATETABLEPLAN_S
     }
     // The tables only a protected catalog has are never made by SQL.
     if (ks::catalog::IsProtectedOnly(table->name != nullptr ? table->name : "") ||
-        !ks::sql::ddl::MayChangeTables(queue, statement, SessionCatalog(unit), target.handle(),
-                                       SessionUser(unit), table->name)) {
+        !ks::sql::execution::MayChangeTables(queue, statement, SessionCatalog(unit),
+                                             target.handle(), SessionUser(unit), table->name)) {
         if (DBCGetMsgCodeS(queue) >= 0) {
-            ks::sql::ddl::RefuseTable(queue, table->name);
+            ks::sql::execution::RefuseTable(queue, table->name);
         }
         return;
     }
@@ -105,11 +105,11 @@ void CreateTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDCREATETABLEPLAN_S
     // A new table starts with its creator's privileges only: grants left
     // behind by an earlier table of the name do not pass to it.
     DBCHANDLE privileges = PrivilegeCatalog(unit, target);
-    const bool required = ks::sql::ddl::IsProtected(queue, privileges);
-    if (!ks::sql::ddl::DeletePrivileges(queue, statement, privileges, table->schema, table->name,
-                                        required) ||
-        !ks::sql::ddl::WritePrivileges(queue, statement, privileges, *table, SessionUser(unit),
-                                       required)) {
+    const bool required = ks::sql::execution::IsProtected(queue, privileges);
+    if (!ks::sql::execution::DeletePrivileges(queue, statement, privileges, table->schema,
+                                              table->name, required) ||
+        !ks::sql::execution::WritePrivileges(queue, statement, privileges, *table,
+                                             SessionUser(unit), required)) {
         UndoCreate(statement, target.handle(), privileges, plan);
     }
 }
@@ -145,8 +145,8 @@ void DropTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDDROPTABLEPLAN_S& pl
         return;
     }
     std::array<KSTCHAR_T, kAttributesMax> attributes{};
-    OwnedTable table(ks::sql::ddl::LoadDefinition(queue, target.handle(), name->schema, name->name,
-                                                  attributes.data(), kAttributesMax));
+    OwnedTable table(ks::sql::execution::LoadDefinition(
+        queue, target.handle(), name->schema, name->name, attributes.data(), kAttributesMax));
     if (table == nullptr) {
         if (DBCGetMsgCodeS(queue) >= 0) {
             DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, "Table not found  ", name->name);
@@ -154,11 +154,11 @@ void DropTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDDROPTABLEPLAN_S& pl
         return;
     }
     if (IsSystemTable(attributes.data())) {
-        ks::sql::ddl::RefuseTable(queue, name->name);
+        ks::sql::execution::RefuseTable(queue, name->name);
         return;
     }
-    if (!ks::sql::ddl::MayChangeTables(queue, statement, SessionCatalog(unit), target.handle(),
-                                       SessionUser(unit), name->name) ||
+    if (!ks::sql::execution::MayChangeTables(queue, statement, SessionCatalog(unit),
+                                             target.handle(), SessionUser(unit), name->name) ||
         !DropTableFile(queue, target.handle(), table.get())) {
         return;
     }
@@ -167,8 +167,8 @@ void DropTable(DBCHANDLE queue, SQLEXECUNIT_S* unit, const DDDROPTABLEPLAN_S& pl
         return;
     }
     DBCHANDLE privileges = PrivilegeCatalog(unit, target);
-    ks::sql::ddl::DeletePrivileges(queue, statement, privileges, table->schema, table->name,
-                                   ks::sql::ddl::IsProtected(queue, privileges));
+    ks::sql::execution::DeletePrivileges(queue, statement, privileges, table->schema, table->name,
+                                         ks::sql::execution::IsProtected(queue, privileges));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/currentof.h"
 #include "lib/sql/execution/dmlrows.h"
-#include "lib/sql/execution/resulttable.h"
+#include "lib/sql/execution/resultalloc.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/values/value.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/notnull.h"

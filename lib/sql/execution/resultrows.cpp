@@ -6,7 +6,7 @@
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/entryreport.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/stopcheck.h"
 #include "lib/sql/execution/grouping/heldrows.h"

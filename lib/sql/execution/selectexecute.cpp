@@ -12,7 +12,7 @@
 #include "lib/sql/execution/grouping/heldrows.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/execution/resulttable.h"
+#include "lib/sql/execution/resultalloc.h"
 
 namespace {
 

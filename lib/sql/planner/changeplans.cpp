@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "lib/sql/planner/queryspec.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
 
 namespace {
 
@@ -17,10 +17,11 @@ using OwnedTable = std::unique_ptr<DSTABLE_S, FreeTable>;
 // The definition of the table a positioned statement changes; the cursor
 // supplies the row, so the table is not opened again.
 OwnedTable PositionedTable(const Compile& c, const DMQUALIFIEDTABLENAME_S* name) {
-    LoadedTable loaded = LoadTableDefinition(c, name);
+    compiler::LoadedTable loaded = LoadTableDefinition(c, name);
     OwnedTable table(loaded.table);
     if (table == nullptr && !loaded.refused) {
-        c.Error(kTableNotFound, QuotedName(name->catalog, name->schema, name->name));
+        c.Error(compiler::kTableNotFound,
+                compiler::QuotedName(name->catalog, name->schema, name->name));
     }
     return table;
 }
@@ -39,7 +40,8 @@ bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table
         }
         PDSCOLUMN_S column = DSGetColumnByNameS(nullptr, table, element->columnid, DBC_NTS);
         if (column == nullptr) {
-            c.Error(kColumnNotFound, QuotedName(nullptr, nullptr, element->columnid), "42S22");
+            c.Error(compiler::kColumnNotFound,
+                    compiler::QuotedName(nullptr, nullptr, element->columnid), "42S22");
             continue;
         }
         auto* value = c.New<DMINSERTVALUE_S>();
@@ -47,7 +49,7 @@ bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table
             return key_updated;
         }
         value->icolumn = column->sequence;
-        value->expression = CompileColumnValue(c, plan, element->expression, column);
+        value->expression = compiler::CompileColumnValue(c, plan, element->expression, column);
         c.Append(setlist, value);
         key_updated = key_updated || DMIsKeyColumnS(table, column);
     }
@@ -56,8 +58,8 @@ bool UpdateColumns(const Compile& c, DMQUERYPLAN_S* plan, const DSTABLE_S* table
 
 // Marks the table read in file order, here and in the statement's list.
 void ReadSequentially(const Compile& c, DMBASETABLE_S* table) {
-    table->access = c.Copy(kSequential);
-    ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* entry) {
+    table->access = c.Copy(compiler::kSequential);
+    compiler::ForEach<SQL_BASE_TABLE_S>(c.statement->tablelist, [&](SQL_BASE_TABLE_S* entry) {
         if (entry->handle == table->handle) {
             entry->access = table->access;
         }
@@ -71,8 +73,9 @@ void ReadSequentially(const Compile& c, DMBASETABLE_S* table) {
 // statement changed before. The table is then read in file order, as each
 // kept row is found again in it.
 bool ChangesAfterReading(const Compile& c, DMQUERYPLAN_S* rows) {
-    DMBASETABLE_S* target = rows != nullptr ? FirstOf<DMBASETABLE_S>(rows->tablelist) : nullptr;
-    if (target == nullptr || rows->innerreads == 0 || !ReadsTargetElsewhere(c, target)) {
+    DMBASETABLE_S* target =
+        rows != nullptr ? compiler::FirstOf<DMBASETABLE_S>(rows->tablelist) : nullptr;
+    if (target == nullptr || rows->innerreads == 0 || !compiler::ReadsTargetElsewhere(c, target)) {
         return false;
     }
     ReadSequentially(c, target);
@@ -81,19 +84,19 @@ bool ChangesAfterReading(const Compile& c, DMQUERYPLAN_S* rows) {
 
 SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
     UseQueryScope(c.statement);
-    SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_DELETE);
+    SQL_ACCESS_PLAN_S* plan = compiler::NewPlan(c, SQL_PLAN_DELETE);
     if (plan == nullptr || tree == nullptr || tree->qualifiedname == nullptr) {
         return nullptr;
     }
-    if (Given(tree->cursorname)) {
+    if (compiler::Given(tree->cursorname)) {
         // The cursor supplies the row: the table is loaded only to report a
         // missing one. The right to delete is checked when the statement runs.
         PositionedTable(c, tree->qualifiedname);
         plan->data.delete_.cursorname = c.Copy(tree->cursorname);
         plan->data.delete_.tablename = c.Copy(tree->qualifiedname->name);
     } else {
-        DMQUERY_S* query = OneTableQuery(c, tree->qualifiedname, tree->where);
-        DMQUERYPLAN_S* rows = RowsToChange(c, query, kModeDelete);
+        DMQUERY_S* query = compiler::OneTableQuery(c, tree->qualifiedname, tree->where);
+        DMQUERYPLAN_S* rows = RowsToChange(c, query, compiler::kModeDelete);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
         plan->data.delete_.query = rows;
         plan->data.delete_.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
@@ -103,13 +106,13 @@ SQL_ACCESS_PLAN_S* CreateDeletePlan(const Compile& c, DMDELETETREE_S* tree) {
 
 SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
     UseQueryScope(c.statement);
-    SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_UPDATE);
+    SQL_ACCESS_PLAN_S* plan = compiler::NewPlan(c, SQL_PLAN_UPDATE);
     if (plan == nullptr || tree == nullptr || tree->qualifiedname == nullptr) {
         return nullptr;
     }
     DMUPDATEPLAN_S& update = plan->data.update;
     update.setlist = c.List();
-    if (Given(tree->cursorname)) {
+    if (compiler::Given(tree->cursorname)) {
         OwnedTable table = PositionedTable(c, tree->qualifiedname);
         update.cursorname = c.Copy(tree->cursorname);
         update.tablename = c.Copy(tree->qualifiedname->name);
@@ -118,14 +121,14 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
         }
         return c.failed() ? nullptr : plan;
     }
-    DMQUERY_S* query = OneTableQuery(c, tree->qualifiedname, tree->where);
-    DMQUERYPLAN_S* rows = RowsToChange(c, query, kModeUpdate);
+    DMQUERY_S* query = compiler::OneTableQuery(c, tree->qualifiedname, tree->where);
+    DMQUERYPLAN_S* rows = RowsToChange(c, query, compiler::kModeUpdate);
     DMPrepareQueryS(c.queue, c.catalog, c.statement, rows, query);
     if (rows == nullptr || c.failed()) {
         return nullptr;
     }
     update.query = rows;
-    update.basetable = FirstOf<DMBASETABLE_S>(rows->tablelist);
+    update.basetable = compiler::FirstOf<DMBASETABLE_S>(rows->tablelist);
     update.materialize = ChangesAfterReading(c, rows) ? 1 : 0;
     // A record rewritten under a new key may move where the reading has not
     // been yet: every row is read first.
@@ -139,7 +142,7 @@ SQL_ACCESS_PLAN_S* CreateUpdatePlan(const Compile& c, DMUPDATETREE_S* tree) {
 
 }  // namespace
 
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner
 
 bool DMIsKeyColumnS(const DSTABLE_S* Table, const DSCOLUMN_S* Column) {
     for (int k = 1; k <= Table->keys; ++k) {
@@ -159,11 +162,11 @@ bool DMIsKeyColumnS(const DSTABLE_S* Table, const DSCOLUMN_S* Column) {
 SQL_ACCESS_PLAN_S* DMCreateDeletePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMDELETETREE_S* Tree) {
     return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
-                                          ks::sql::compiler::CreateDeletePlan);
+                                          ks::sql::planner::CreateDeletePlan);
 }
 
 SQL_ACCESS_PLAN_S* DMCreateUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMUPDATETREE_S* Tree) {
     return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
-                                          ks::sql::compiler::CreateUpdatePlan);
+                                          ks::sql::planner::CreateUpdatePlan);
 }

@@ -6,13 +6,13 @@
 #include "lib/datasrc/tables/dstreetable.h"
 #include "lib/sql/compiler/query/querycompile.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
 namespace {
 
 // The definition lives in its own heap; the statement frees it with its
 // tables. It has no handle cell: the table has no file before the
 // execution, so statement execution neither opens nor checks it.
-void KeepWithStatement(const Compile& c, PDSTABLE_S table) {
+void KeepWithStatement(const compiler::Compile& c, PDSTABLE_S table) {
     auto* entry = c.New<SQL_BASE_TABLE_S>();
     if (entry == nullptr) {
         DSFreeTableS(c.queue, table);
@@ -24,15 +24,15 @@ void KeepWithStatement(const Compile& c, PDSTABLE_S table) {
     c.Append(c.statement->tablelist, entry);
 }
 
-SQL_ACCESS_PLAN_S* CreateTablePlan(const Compile& c, DDCREATETABLETREE_S* tree) {
-    SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_CREATE_TABLE);
+SQL_ACCESS_PLAN_S* CreateTablePlan(const compiler::Compile& c, DDCREATETABLETREE_S* tree) {
+    SQL_ACCESS_PLAN_S* plan = compiler::NewPlan(c, SQL_PLAN_CREATE_TABLE);
     if (plan == nullptr) {
         return nullptr;
     }
     DDCREATETABLEPLAN_S& create = plan->data.createtable;
     create.hcatalog = c.catalog;
     create.existing = tree->existing;
-    if (tree->qualifiedname != nullptr && Given(tree->qualifiedname->catalog)) {
+    if (tree->qualifiedname != nullptr && compiler::Given(tree->qualifiedname->catalog)) {
         create.catalog = c.Copy(tree->qualifiedname->catalog);
     }
     SQL_PARSE_TREE_S parse{};
@@ -46,8 +46,8 @@ SQL_ACCESS_PLAN_S* CreateTablePlan(const Compile& c, DDCREATETABLETREE_S* tree) 
     return plan;
 }
 
-SQL_ACCESS_PLAN_S* DropTablePlan(const Compile& c, DDDROPTABLETREE_S* tree) {
-    SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_DROP_TABLE);
+SQL_ACCESS_PLAN_S* DropTablePlan(const compiler::Compile& c, DDDROPTABLETREE_S* tree) {
+    SQL_ACCESS_PLAN_S* plan = compiler::NewPlan(c, SQL_PLAN_DROP_TABLE);
     if (plan != nullptr) {
         plan->data.droptable.hcatalog = c.catalog;
         plan->data.droptable.qualifiedname = tree->qualifiedname;
@@ -56,7 +56,7 @@ SQL_ACCESS_PLAN_S* DropTablePlan(const Compile& c, DDDROPTABLETREE_S* tree) {
 }
 
 }  // namespace
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner
 
 SQL_ACCESS_PLAN_S* DDCreateCreateTablePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                             SQLSTATEMENT_S* Statement,
@@ -65,7 +65,7 @@ SQL_ACCESS_PLAN_S* DDCreateCreateTablePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCata
         return nullptr;
     }
     return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, CreateTable,
-                                          ks::sql::compiler::CreateTablePlan);
+                                          ks::sql::planner::CreateTablePlan);
 }
 
 SQL_ACCESS_PLAN_S* DDCreateDropTablePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
@@ -74,5 +74,5 @@ SQL_ACCESS_PLAN_S* DDCreateDropTablePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalo
         return nullptr;
     }
     return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, DropTable,
-                                          ks::sql::compiler::DropTablePlan);
+                                          ks::sql::planner::DropTablePlan);
 }

@@ -4,11 +4,11 @@
 
 #include "lib/dbc/messages/dbclist.h"
 #include "lib/sql/planner/queryspec.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
 
 namespace {
 
@@ -24,11 +24,12 @@ class InsertValues {
     PDSCOLUMN_S Named(const char* name) {
         PDSCOLUMN_S column = DSGetColumnByNameS(nullptr, table_, name, DBC_NTS);
         if (column == nullptr) {
-            c_.Error(kColumnNotFound, QuotedName(nullptr, nullptr, name), "42S22");
+            c_.Error(compiler::kColumnNotFound, compiler::QuotedName(nullptr, nullptr, name),
+                     "42S22");
             return nullptr;
         }
         if (given_[column->sequence]) {
-            c_.Error(kInsertMismatch, name, "21S01");
+            c_.Error(compiler::kInsertMismatch, name, "21S01");
             return nullptr;
         }
         given_[column->sequence] = true;
@@ -69,7 +70,7 @@ class InsertValues {
 };
 
 void Mismatch(const Compile& c) {
-    c.Error(kInsertMismatch, {}, "21S01");
+    c.Error(compiler::kInsertMismatch, {}, "21S01");
 }
 
 // Values and columns pair up in step; a list longer than the other leaves a
@@ -123,7 +124,7 @@ SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
     DMINSERTPLAN_S& insert = plan->data.insert;
     insert.valuetable = c.Table(kValueTableSize);
     insert.sequencelist = c.List();
-    insert.basetable = LoadTargetTable(c, tree->qualifiedname, kModeInsert);
+    insert.basetable = LoadTargetTable(c, tree->qualifiedname, compiler::kModeInsert);
     if (insert.basetable == nullptr) {
         return nullptr;
     }
@@ -139,7 +140,7 @@ SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
     }
     InsertValues values(c, insert);
     if (tree->query != nullptr) {
-        insert.query = QuerySpecification(c, nullptr, tree->query, kModeSelect, nullptr);
+        insert.query = QuerySpecification(c, nullptr, tree->query, compiler::kModeSelect, nullptr);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, insert.query, tree->query);
         if (insert.query == nullptr || c.failed()) {
             return nullptr;
@@ -157,10 +158,10 @@ SQL_ACCESS_PLAN_S* CreateInsertPlan(const Compile& c, DMINSERTTREE_S* tree) {
 
 }  // namespace
 
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner
 
 SQL_ACCESS_PLAN_S* DMCreateInsertPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMINSERTTREE_S* Tree) {
     return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
-                                          ks::sql::compiler::CreateInsertPlan);
+                                          ks::sql::planner::CreateInsertPlan);
 }

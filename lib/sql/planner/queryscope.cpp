@@ -9,11 +9,11 @@
 #include "lib/sql/planner/queryspec.h"
 #include "lib/sql/compiler/setfunction.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
 
 namespace {
 
-class QueryCompilation final : public QueryScope {
+class QueryCompilation final : public compiler::QueryScope {
   public:
     DBCLEN ColumnName(DBCHANDLE queue, DBCHANDLE catalog, SQLSTATEMENT_S* statement,
                       DMQUERYPLAN_S* plan, const DMCOLUMNNAME_S* name, DESCRIPTOR* descriptor,
@@ -28,7 +28,7 @@ class QueryCompilation final : public QueryScope {
         const Compile c{queue, catalog, statement};
         *result = DMSUBQUERY_S{};
         DMQUERYPLAN_S* plan =
-            QuerySpecification(c, outer, query, kModeSelect, &result->descriptor, all);
+            QuerySpecification(c, outer, query, compiler::kModeSelect, &result->descriptor, all);
         if (plan != nullptr && DMPrepareQueryS(queue, catalog, statement, plan, query) >= 0) {
             result->plan = plan;
             result->correlated = plan->correlated;
@@ -49,7 +49,7 @@ class QueryCompilation final : public QueryScope {
     RESULTFUNCTION* FindSetFunction(DMQUERYPLAN_S* plan, const DMSETFUNCTION_S* node) override {
         RESULTFUNCTION* found = nullptr;
         if (plan != nullptr) {
-            ForEach<RESULTFUNCTION>(plan->setfunctionlist, [&](RESULTFUNCTION* function) {
+            compiler::ForEach<RESULTFUNCTION>(plan->setfunctionlist, [&](RESULTFUNCTION* function) {
                 if (found == nullptr && function->base.id == node) {
                     found = function;
                 }
@@ -80,4 +80,4 @@ void UseQueryScope(SQLSTATEMENT_S* statement) {
     }
 }
 
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner

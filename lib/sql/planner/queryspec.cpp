@@ -16,7 +16,7 @@
 #include "lib/sql/machine/emitters.h"
 #include "lib/sql/machine/native.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
 
 namespace {
 
@@ -36,11 +36,11 @@ bool OnRestricts(const DMJOIN_S* group, const DMBASETABLE_S* table) {
     }
     if (group->type == DM_JOIN_LEFT || group->type == DM_JOIN_RIGHT ||
         group->type == DM_JOIN_FULL) {
-        return Holds(group->tablelist, table);
+        return compiler::Holds(group->tablelist, table);
     }
     if (group->type == DM_JOIN_INNER) {
-        const DMBASETABLE_S* own = FirstOf<DMBASETABLE_S>(group->tablelist);
-        return Holds(group->tablelist, table) ||
+        const DMBASETABLE_S* own = compiler::FirstOf<DMBASETABLE_S>(group->tablelist);
+        return compiler::Holds(group->tablelist, table) ||
                (own != nullptr && own->nullable == 0 && table->nullable == 0);
     }
     return false;
@@ -54,17 +54,17 @@ void AccessPredicates(const Compile& c, DMQUERYPLAN_S* plan, KSLIST enclosing,
     KSLIST own = plan->correlationlist;
     plan->correlationlist = enclosing;
     // The names of the query, looked up by the analysis of every table.
-    planner::ColumnNames names;
-    ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
-        ForEach<DMJOIN_S>(plan->leftjoinlist, [&](DMJOIN_S* group) {
+    ColumnNames names;
+    compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
+        compiler::ForEach<DMJOIN_S>(plan->leftjoinlist, [&](DMJOIN_S* group) {
             if (OnRestricts(group, table)) {
-                planner::GetAccessPredicates(c, plan, table, group->boolexpr, names);
+                GetAccessPredicates(c, plan, table, group->boolexpr, names);
             }
         });
         if (where != nullptr && table->nullable == 0) {
-            planner::GetAccessPredicates(c, plan, table, where, names);
+            GetAccessPredicates(c, plan, table, where, names);
         }
-        planner::SplitRangesAtZero(c, plan, table);
+        SplitRangesAtZero(c, plan, table);
     });
     plan->correlationlist = own;
 }
@@ -91,12 +91,12 @@ struct TermTables {
     bool Column(const DMCOLUMNNAME_S* name) {
         DMBASETABLE_S* found = nullptr;
         int holders = 0;
-        ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
-            const bool named =
-                Given(name->tablename)
-                    ? SameName(table->name, name->tablename) &&
-                          (!Given(name->catalog) || SameName(table->catalog, name->catalog))
-                    : true;
+        compiler::ForEach<DMBASETABLE_S>(plan->tablelist, [&](DMBASETABLE_S* table) {
+            const bool named = compiler::Given(name->tablename)
+                                   ? compiler::SameName(table->name, name->tablename) &&
+                                         (!compiler::Given(name->catalog) ||
+                                          compiler::SameName(table->catalog, name->catalog))
+                                   : true;
             if (named && table->table != nullptr &&
                 DSGetColumnByNameS(nullptr, table->table, name->columnid, DBC_NTS) != nullptr) {
                 found = holders++ == 0 ? table : found;
@@ -291,7 +291,7 @@ DBCLEN CompileKeyedWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* wh
 // every term is compiled once into a block of its own, and WHERE calls them
 // in order (`DMWHERETERMS_S`).
 DBCLEN CompileWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) {
-    const DMBASETABLE_S* first = FirstOf<DMBASETABLE_S>(plan->tablelist);
+    const DMBASETABLE_S* first = compiler::FirstOf<DMBASETABLE_S>(plan->tablelist);
     if (where != nullptr && first != nullptr && ks_lscount(plan->tablelist) == 1) {
         return CompileKeyedWhere(c, plan, where);
     }
@@ -358,17 +358,17 @@ DBCLEN CompileWhere(const Compile& c, DMQUERYPLAN_S* plan, DMBOOLEXPR_S* where) 
 // sorts the first ordered column's negative values last is read in two
 // halves of it, negative values first.
 int ReadInKeyOrder(const Compile& c, DMQUERYPLAN_S* plan, int key) {
-    auto* table = FirstOf<DMBASETABLE_S>(plan->tablelist);
-    const auto* sort = FirstOf<DMSORTCOLUMN_S>(plan->order);
+    auto* table = compiler::FirstOf<DMBASETABLE_S>(plan->tablelist);
+    const auto* sort = compiler::FirstOf<DMSORTCOLUMN_S>(plan->order);
     const RESULTCOLUMN* column = sort != nullptr ? DMQueryColumnAt(plan, sort->icolumn) : nullptr;
     const DSKEY_S* ordering = table != nullptr && table->table != nullptr
                                   ? DSKeyAt(table->table, key)
                                   : nullptr;
     if (key == 0 || ordering == nullptr || column == nullptr || column->base.column == nullptr ||
-        !KeySortsNegativesLast(*table->table, *ordering, *column->base.column)) {
+        !compiler::KeySortsNegativesLast(*table->table, *ordering, *column->base.column)) {
         return key;
     }
-    return planner::SplitOrderAtZero(c, plan, table, column->base.column) ? key : 0;
+    return SplitOrderAtZero(c, plan, table, column->base.column) ? key : 0;
 }
 
 }  // namespace
@@ -388,7 +388,7 @@ DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer) {
     plan->leftjoinlist = c.List();
     plan->setfunctionlist = c.List();
     plan->referencelist = c.List();
-    plan->columntable = c.Table(kColumnTableSize);
+    plan->columntable = c.Table(compiler::kColumnTableSize);
     plan->outer = outer;
     return plan;
 }
@@ -413,8 +413,8 @@ DMQUERYPLAN_S* PlanSelect(const Compile& c, DMQUERYPLAN_S* outer, DMQUERY_S* que
     if (c.failed()) {
         return nullptr;
     }
-    if (HasSetFunction(query->where)) {
-        c.Error(kAggregatePosition);
+    if (compiler::HasSetFunction(query->where)) {
+        c.Error(compiler::kAggregatePosition);
     } else {
         plan->where = CompileWhere(c, plan, query->where);
     }
@@ -451,7 +451,7 @@ DMQUERYPLAN_S* RowsToChange(const Compile& c, DMQUERY_S* query, const char* mode
     return PlanSelect(c, nullptr, query, mode, nullptr, -1, false);
 }
 
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner
 
 using ks::sql::compiler::Compile;
 
@@ -461,16 +461,16 @@ DMQUERYPLAN_S* DMCreateQueryPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
     return ks::GuardEntry(
         static_cast<DMQUERYPLAN_S*>(nullptr),
         [&] {
-            return ks::sql::compiler::QuerySpecification(Compile{hMsgQueue, hCatalog, Statement},
-                                                         Outer, Query,
-                                                         ks::sql::compiler::kModeSelect, nullptr);
+            return ks::sql::planner::QuerySpecification(Compile{hMsgQueue, hCatalog, Statement},
+                                                        Outer, Query,
+                                                        ks::sql::compiler::kModeSelect, nullptr);
         },
         ks::dbc::ReportTo(hMsgQueue));
 }
 
 DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
                           DMQUERYPLAN_S* Plan, DMQUERY_S* Query) {
-    using namespace ks::sql::compiler;
+    using namespace ks::sql::planner;
     const Compile c{hMsgQueue, hCatalog, Statement};
     if (Plan == nullptr || Query == nullptr || c.failed()) {
         return DBCGetMsgCodeS(hMsgQueue);
@@ -497,7 +497,7 @@ DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_
             }
             bool staged = Plan->all == 0;
             if (Plan->order != nullptr) {
-                Plan->orderkey = IndexSort(Plan, Query);
+                Plan->orderkey = ks::sql::compiler::IndexSort(Plan, Query);
                 Plan->orderkey = ReadInKeyOrder(c, Plan, Plan->orderkey);
                 staged = staged || Plan->orderkey == 0;
             }

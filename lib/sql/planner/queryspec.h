@@ -1,11 +1,14 @@
 // Query specifications compiled and finished: the plan of one SELECT (or
 // subquery, or the one-table query of a searched DELETE or UPDATE), its key
-// predicates derived and its temporary-table stages made by the planner.
+// predicates derived and its temporary-table stages made by the planner;
+// and the entries that compile a query on its own and finish it.
 #pragma once
 
 #include "lib/sql/compiler/query/querycompile.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
+
+using compiler::Compile;
 
 DMQUERYPLAN_S* AllocQueryPlan(const Compile& c, DMQUERYPLAN_S* outer);
 // A query specification in the scope of `outer`; null on an error.
@@ -21,4 +24,13 @@ DMQUERYPLAN_S* RowsToChange(const Compile& c, DMQUERY_S* query, const char* mode
 // functions.
 void UseQueryScope(SQLSTATEMENT_S* statement);
 
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner
+
+// A query compiled in the scope of `Outer` (may be null), mode "Select", not
+// yet finished.
+DMQUERYPLAN_S* DMCreateQueryPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
+                                  SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Outer,
+                                  DMQUERY_S* Query);
+// Finishes a compiled query: HAVING, the temporary-table stages, the result.
+DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
+                          DMQUERYPLAN_S* Plan, DMQUERY_S* Query);

@@ -3,9 +3,9 @@
 
 #include "lib/sql/planner/keys/temptable.h"
 #include "lib/sql/planner/queryspec.h"
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 
-namespace ks::sql::compiler {
+namespace ks::sql::planner {
 
 namespace {
 
@@ -30,12 +30,12 @@ KSLIST UnionOrder(const Compile& c, const DMQUERYPLAN_S* first,
     }
     KSLIST order = c.List();
     for (const DMSORTSPEC_S* spec : *orderlist) {
-        const int number =
-            spec->columnname != nullptr
-                ? GetResultColumn(first, spec->columnname->tablename, spec->columnname->columnid)
-                : spec->columnno;
+        const int number = spec->columnname != nullptr
+                               ? compiler::GetResultColumn(first, spec->columnname->tablename,
+                                                           spec->columnname->columnid)
+                               : spec->columnno;
         if (number < 1 || number > first->columns) {
-            c.Error(kUnionOrderColumn);
+            c.Error(compiler::kUnionOrderColumn);
             continue;
         }
         if (auto* sort = c.New<DMSORTCOLUMN_S>()) {
@@ -66,7 +66,8 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
     DMUNIONPLAN_S& result = plan->data.union_;
     result.querylist = c.List();
     result.all = 1;
-    DMQUERYPLAN_S* first = QuerySpecification(c, nullptr, tree->query, kModeSelect, nullptr);
+    DMQUERYPLAN_S* first =
+        QuerySpecification(c, nullptr, tree->query, compiler::kModeSelect, nullptr);
     if (first == nullptr) {
         return nullptr;
     }
@@ -83,13 +84,14 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
     }
     AppendMember(c, result, 1, first);
     for (const DMUNION_S* element : *tree->unionlist) {
-        DMQUERYPLAN_S* query = QuerySpecification(c, nullptr, element->query, kModeSelect, nullptr);
+        DMQUERYPLAN_S* query =
+            QuerySpecification(c, nullptr, element->query, compiler::kModeSelect, nullptr);
         DMPrepareQueryS(c.queue, c.catalog, c.statement, query, element->query);
         if (query == nullptr) {
             continue;
         }
         if (query->columns != first->columns) {
-            c.Error(kUnionColumnCount);
+            c.Error(compiler::kUnionColumnCount);
             continue;
         }
         for (int i = 1; i <= query->columns; ++i) {
@@ -108,7 +110,7 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
     if (reading == nullptr) {
         return nullptr;
     }
-    reading->mode = c.Copy(kModeSelect);
+    reading->mode = c.Copy(compiler::kModeSelect);
     for (const RESULTCOLUMN& column : working) {
         RESULTCOLUMN* added = AddResultColumn(c, reading, false);
         if (added == nullptr) {
@@ -118,15 +120,15 @@ SQL_ACCESS_PLAN_S* Union(const Compile& c, DMSELECTTREE_S* tree) {
         added->base.reference = nullptr;
         added->base.column = nullptr;
         added->base.source = DM_SOURCE_EXPRESSION;
-        PlaceInRow(reading, added);
+        compiler::PlaceInRow(reading, added);
     }
     reading->order = order;
     // Some UNION without ALL: the reading plan's table removes duplicates.
     reading->all = static_cast<KSBYTE_T>(result.all);
     reading->temporary = 1;
     result.query = reading;
-    ks::sql::planner::DistinctOrderTempTable(c, reading);
-    ks::sql::planner::CreateQueryResult(c, reading);
+    DistinctOrderTempTable(c, reading);
+    CreateQueryResult(c, reading);
     return c.failed() ? nullptr : plan;
 }
 
@@ -142,7 +144,7 @@ SQL_ACCESS_PLAN_S* CreateSelectPlan(const Compile& c, DMSELECTTREE_S* tree) {
     if (plan == nullptr) {
         return nullptr;
     }
-    plan->data.select.query = FinishedQuery(c, tree, kModeSelect);
+    plan->data.select.query = FinishedQuery(c, tree, compiler::kModeSelect);
     return plan->data.select.query != nullptr ? plan : nullptr;
 }
 
@@ -154,7 +156,7 @@ SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* t
         return nullptr;
     }
     if (tree->query->from != nullptr && tree->query->from->size() >= 2) {
-        c.Error(kNotUpdatable);
+        c.Error(compiler::kNotUpdatable);
         return nullptr;
     }
     SQL_ACCESS_PLAN_S* plan = NewPlan(c, SQL_PLAN_SELECT_FOR_UPDATE);
@@ -162,12 +164,12 @@ SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* t
         return nullptr;
     }
     plan->data.select.updatable = 1;
-    DMQUERYPLAN_S* query = FinishedQuery(c, tree, kModeUpdate);
+    DMQUERYPLAN_S* query = FinishedQuery(c, tree, compiler::kModeUpdate);
     if (query == nullptr) {
         return nullptr;
     }
     if (query->temporary != 0 || query->dependent != nullptr) {
-        c.Error(kNotUpdatable);
+        c.Error(compiler::kNotUpdatable);
         return nullptr;
     }
     plan->data.select.query = query;
@@ -176,16 +178,16 @@ SQL_ACCESS_PLAN_S* CreateSelectForUpdatePlan(const Compile& c, DMSELECTTREE_S* t
 
 }  // namespace
 
-}  // namespace ks::sql::compiler
+}  // namespace ks::sql::planner
 
 SQL_ACCESS_PLAN_S* DMCreateSelectPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                        SQLSTATEMENT_S* Statement, DMSELECTTREE_S* Tree) {
     return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
-                                          ks::sql::compiler::CreateSelectPlan);
+                                          ks::sql::planner::CreateSelectPlan);
 }
 
 SQL_ACCESS_PLAN_S* DMCreateSelectForUpdatePlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
                                                 SQLSTATEMENT_S* Statement, DMSELECTTREE_S* Tree) {
     return ks::sql::compiler::GuardedPlan(hMsgQueue, hCatalog, Statement, Tree,
-                                          ks::sql::compiler::CreateSelectForUpdatePlan);
+                                          ks::sql::planner::CreateSelectForUpdatePlan);
 }

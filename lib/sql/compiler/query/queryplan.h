@@ -7,10 +7,11 @@
 // pointer-sized cells of the exec object's data area, code positions the
 // first cell of a block that ends with Stop (-1: none).
 //
-// The entries take the caller's queue, the catalog handle and the statement
-// first; they register every message with code -1 and go on where they can,
-// so several messages may collect. A plan is returned only when the queue
-// holds no error afterwards. Nothing here throws.
+// The planner's entries that make them (lib/sql/planner) take the caller's
+// queue, the catalog handle and the statement first; they register every
+// message with code -1 and go on where they can, so several messages may
+// collect. A plan is returned only when the queue holds no error
+// afterwards. Nothing here throws.
 #pragma once
 
 #include "lib/base/containers/list.h"
@@ -274,15 +275,6 @@ struct SQL_ACCESS_PLAN_S {
         DMUNIONPLAN_S union_;
     } data;
 };
-
-// A query compiled in the scope of `Outer` (may be null), mode "Select", not
-// yet finished.
-DMQUERYPLAN_S* DMCreateQueryPlanS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog,
-                                  SQLSTATEMENT_S* Statement, DMQUERYPLAN_S* Outer,
-                                  DMQUERY_S* Query);
-// Finishes a compiled query: HAVING, the temporary-table stages, the result.
-DBCRETURN DMPrepareQueryS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, SQLSTATEMENT_S* Statement,
-                          DMQUERYPLAN_S* Plan, DMQUERY_S* Query);
 
 // Result column `iColumn` (from 1, hidden columns included) of a query.
 inline RESULTCOLUMN* DMQueryColumnAt(const DMQUERYPLAN_S* Plan, int iColumn) {

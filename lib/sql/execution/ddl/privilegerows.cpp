@@ -5,7 +5,7 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/ddl/systemtable.h"
 
-namespace ks::sql::ddl {
+namespace ks::sql::execution {
 namespace {
 
 enum {
@@ -87,4 +87,4 @@ bool DeletePrivileges(DBCHANDLE queue, const SQLSTATEMENT_S* statement, DBCHANDL
     return DBCGetMsgCodeS(queue) >= 0;
 }
 
-}  // namespace ks::sql::ddl
+}  // namespace ks::sql::execution

@@ -5,7 +5,7 @@
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/statement.h"
 
-namespace ks::sql::ddl {
+namespace ks::sql::execution {
 
 // Grants `user` DELETE, INSERT, SELECT and UPDATE on `table`, each
 // grantable. A catalog without SYSPRIVILEGES gets nothing; when `required`
@@ -18,4 +18,4 @@ bool WritePrivileges(DBCHANDLE queue, const SQLSTATEMENT_S* statement, DBCHANDLE
 bool DeletePrivileges(DBCHANDLE queue, const SQLSTATEMENT_S* statement, DBCHANDLE catalog,
                       const char* schema, const char* name, bool required);
 
-}  // namespace ks::sql::ddl
+}  // namespace ks::sql::execution

@@ -8,7 +8,7 @@
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/execution/ddl/targetcatalog.h"
 
-namespace ks::sql::ddl {
+namespace ks::sql::execution {
 
 PDSTABLE_S LoadDefinition(DBCHANDLE queue, DBCHANDLE catalog, const char* schema, const char* name,
                           KSTCHAR_T* attributes, DBCLEN attributes_max) {
@@ -109,4 +109,4 @@ int SystemTable::FirstByte(std::size_t column) {
     return 0;
 }
 
-}  // namespace ks::sql::ddl
+}  // namespace ks::sql::execution

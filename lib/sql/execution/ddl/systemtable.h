@@ -13,7 +13,7 @@
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/statement.h"
 
-namespace ks::sql::ddl {
+namespace ks::sql::execution {
 
 // A queue whose messages nobody reads: for clean-up after an error that is
 // already reported, and for probes.
@@ -71,4 +71,4 @@ class SystemTable {
     std::vector<int> numbers_;
 };
 
-}  // namespace ks::sql::ddl
+}  // namespace ks::sql::execution

@@ -12,7 +12,7 @@
 #include "lib/sql/compiler/query/querycompile.h"
 #include "lib/sql/execution/ddl/systemtable.h"
 
-namespace ks::sql::ddl {
+namespace ks::sql::execution {
 namespace {
 
 constexpr int kAdministratorFlag = 0x80;
@@ -127,4 +127,4 @@ bool MayChangeTables(DBCHANDLE queue, const SQLSTATEMENT_S* statement, DBCHANDLE
     return allowed;
 }
 
-}  // namespace ks::sql::ddl
+}  // namespace ks::sql::execution

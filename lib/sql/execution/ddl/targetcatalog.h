@@ -8,7 +8,7 @@
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/statement.h"
 
-namespace ks::sql::ddl {
+namespace ks::sql::execution {
 
 // The open attributes of a system table for `mode`, with the statement's
 // variables and environment.
@@ -50,4 +50,4 @@ bool MayChangeTables(DBCHANDLE queue, const SQLSTATEMENT_S* statement, DBCHANDLE
 // "42000" "No privilege for table  " with `table`.
 void RefuseTable(DBCHANDLE queue, const char* table);
 
-}  // namespace ks::sql::ddl
+}  // namespace ks::sql::execution

@@ -1,5 +1,5 @@
 // Results and result tables.
-#include "lib/sql/execution/resulttable.h"
+#include "lib/sql/execution/resultalloc.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // One access plan per parse tree by its type, and the result columns of a
 // plan.
-#include "lib/sql/planner/accessplan.h"
+#include "lib/sql/planner/statementplan.h"
 
 #include "lib/sql/planner/ddlplan.h"
 
