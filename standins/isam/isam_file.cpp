@@ -1,3 +1,4 @@
+// One open file of the stand-in ISAM library: build, open, reads, writes and locks.
 #include "standins/isam/isam_file.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The stand-in's file formats: the description file and the data file's header and slots.
 #include "standins/isam/isam_format.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Raw file reads and writes at an offset on POSIX: pread, pwrite and fdatasync.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Raw file reads and writes at an offset on Windows: ReadFile and WriteFile with OVERLAPPED.
 #include <windows.h>
 
 #include "standins/isam/isam_io.h"

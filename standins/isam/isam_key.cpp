@@ -1,3 +1,4 @@
+// Keys of the stand-in's indexes: a record's key bytes and lookups in one index.
 #include "standins/isam/isam_key.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The stand-in driver manager's handles: made, found, freed, and their own diagnostics.
 #include "standins/odbcdm/odbcdm_handles.h"
 
 #include <algorithm>
