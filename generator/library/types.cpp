@@ -16,6 +16,7 @@
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/entryreport.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/odbc/sqltypelist.h"
 
 namespace ks::library {
 
@@ -43,34 +44,9 @@ constexpr char kInsertType[] = R"(INSERT INTO "TYPES" VALUES (?, ?, ?))";
 constexpr char kTypeExists[] =
     R"(SELECT "TYPE_NAME", "CREATE_PARAMS" FROM "TYPES" WHERE "SQL_TYPE" = ?)";
 
-struct BuiltInType {
-    std::int32_t sql_type;
-    const char* name;
-    const char* create_params;
-};
-
-constexpr BuiltInType kBuiltInTypes[] = {
-    {-5, "BIGINT", ""},          {-2, "BINARY", "length"},
-    {-7, "BIT", ""},             {1, "CHAR", "length"},
-    {9, "DATE", ""},             {3, "DECIMAL", "precision,scale"},
-    {8, "DOUBLE", ""},           {6, "FLOAT", ""},
-    {4, "INTEGER", ""},          {-4, "LONGVARBINARY", "length"},
-    {-1, "LONGVARCHAR", "length"}, {2, "NUMERIC", "precision,scale"},
-    {7, "REAL", ""},             {5, "SMALLINT", ""},
-    {10, "TIME", ""},            {11, "TIMESTAMP", ""},
-    {-6, "TINYINT", ""},         {91, "DATE", ""},
-    {92, "TIME", ""},            {93, "TIMESTAMP", ""},
-    {-3, "VARBINARY", "length"}, {12, "VARCHAR", "length"},
-    {-8, "WCHAR", "length"},     {-9, "WVARCHAR", "length"},
-    {-10, "WLONGVARCHAR", "length"},
-};
-static_assert(std::size(kBuiltInTypes) == 25);
-
-TypeRow MakeRow(std::int32_t sql_type, const char* name, const char* create_params) {
+TypeRow MakeRow(std::int32_t sql_type, std::string_view type_name, std::string_view params) {
     TypeRow row{};
     row.SQL_TYPE = sql_type;
-    const std::string_view type_name(name);
-    const std::string_view params(create_params);
     type_name.copy(row.TYPE_NAME, std::min(type_name.size(), sizeof row.TYPE_NAME - 1));
     params.copy(row.CREATE_PARAMS, std::min(params.size(), sizeof row.CREATE_PARAMS - 1));
     return row;
@@ -82,8 +58,10 @@ void RecreateTypes(DBCHANDLE queue, PDBSCONNECTION_S work) {
 }
 
 void InsertBuiltInTypes(DBCHANDLE queue, PDBSCONNECTION_S work) {
-    for (const BuiltInType& type : kBuiltInTypes) {
-        const TypeRow row = MakeRow(type.sql_type, type.name, type.create_params);
+    // Every named type: this table is keyed by the code.
+    constexpr ks::odbc::TypeList kList = ks::odbc::TypeList::kGencore;
+    for (const ks::odbc::NamedSqlType& type : ks::odbc::NamedSqlTypesOf(kList)) {
+        const TypeRow row = MakeRow(type.code, type.name, ks::odbc::CreateParams(type, kList));
         ks::repository::Write(queue, work, {kInsertType}, &row, kTypeRow);
     }
 }

@@ -1,39 +1,41 @@
 // The bytes a column of an SQL type takes in a record.
 #include "lib/sqlparser/columnlength.h"
 
+#include "lib/dbc/datatypes/value_types.h"
+
 namespace ks::sql {
 
 std::int64_t ColumnStorageLength(int sqltype, std::int64_t precision) {
     switch (sqltype) {
-        case -7:  // BIT
-        case -6:  // TINYINT
+        case DBC_SQL_BIT:
+        case DBC_SQL_TINYINT:
             return 1;
-        case -4:  // LONGVARBINARY
-        case -3:  // VARBINARY
-        case -2:  // BINARY
-        case -1:  // LONGVARCHAR
-        case 1:   // CHAR
-        case 12:  // VARCHAR
-        case 3:   // DECIMAL
+        case DBC_SQL_LONGVARBINARY:
+        case DBC_SQL_VARBINARY:
+        case DBC_SQL_BINARY:
+        case DBC_SQL_LONGVARCHAR:
+        case DBC_SQL_CHAR:
+        case DBC_SQL_VARCHAR:
+        case DBC_SQL_DECIMAL:
             return precision;
-        case 2:  // NUMERIC
+        case DBC_SQL_NUMERIC:
             return (precision + 2) / 2;
-        case 4:  // INTEGER
+        case DBC_SQL_INTEGER:
             return 4;
-        case 5:  // SMALLINT
+        case DBC_SQL_SMALLINT:
             return 2;
-        case 6:  // FLOAT
-        case 8:  // DOUBLE
+        case DBC_SQL_FLOAT:
+        case DBC_SQL_DOUBLE:
             return 8;
-        case 7:  // REAL
+        case DBC_SQL_REAL:
             return 4;
-        case 9:
-        case 91:
-        case 10:
-        case 92:  // DATE, TIME
+        case DBC_SQL_DATE:
+        case DBC_SQL_TYPE_DATE:
+        case DBC_SQL_TIME:
+        case DBC_SQL_TYPE_TIME:
             return 6;
-        case 11:
-        case 93:  // TIMESTAMP
+        case DBC_SQL_TIMESTAMP:
+        case DBC_SQL_TYPE_TIMESTAMP:
             return 16;
         default:
             return 0;

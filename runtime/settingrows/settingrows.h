@@ -19,6 +19,14 @@ namespace ks::settingrows {
 
 inline constexpr std::string_view kHandlerKey = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler";
 inline constexpr std::string_view kEsqlKey = "SOFTWARE\\KESTRUM\\Tallowmere\\EmbeddedSQL";
+// The file handler's type mapping under Micro Focus COBOL.
+inline constexpr std::string_view kMicroFocusKey =
+    "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
+
+// The split year of two-digit years in numeric date fields: kept in the file
+// handler's key by its configuration program and read by the database-to-COBOL
+// generator. No run time reads it, so it has no row.
+inline constexpr std::string_view kSplitYearName = "TLM_SPLIT_YEAR";
 
 // The programs whose key holds a setting.
 enum class Programs : unsigned { kHandler = 1, kEsql = 2, kBoth = 3 };

@@ -7,6 +7,7 @@
 
 #include "lib/gui/dialogkit/listviewrows.h"
 #include "lib/gui/window/dialogguard.h"
+#include "runtime/settingrows/settingrows.h"
 #include "tools/config/configstate_win32.h"
 #include "tools/config/typelists.h"
 #include "tools/settings/typemapping.h"
@@ -263,7 +264,8 @@ void ShowRuntimeValues(HWND page) {
     const settings::SettingTable& table = *State().table;
     SetDlgItemTextA(
         page, kSplitYear,
-        std::to_string(static_cast<std::uint32_t>(table.Number("TLM_SPLIT_YEAR"))).c_str());
+        std::to_string(static_cast<std::uint32_t>(table.Number(settingrows::kSplitYearName)))
+            .c_str());
     CheckDlgButton(page, kSimulateIndexes,
                    table.Number("TLM_SIMULATE_INDEXES") ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, kRedirector,
@@ -292,7 +294,8 @@ INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LP
             char text[32] = {};
             GetDlgItemTextA(page, kSplitYear, text, sizeof text);
             if (std::string_view(text) == "0" || UnsignedNumber(text) != 0) {
-                table.SetNumber("TLM_SPLIT_YEAR", static_cast<std::int32_t>(UnsignedNumber(text)));
+                table.SetNumber(settingrows::kSplitYearName,
+                                static_cast<std::int32_t>(UnsignedNumber(text)));
             }
             ShowRuntimeValues(page);
         }

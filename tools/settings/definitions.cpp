@@ -26,7 +26,7 @@ constexpr Definition kToolValues[] = {
     Number("TLM_IMPORT_ODBC_OPTIONS", 1),
     Number("TLM_IMPORT_OTHER_OPTIONS", 1),
     Text("TLM_IMPORT_FILE"),
-    Number("TLM_SPLIT_YEAR", 0),
+    Number(settingrows::kSplitYearName, 0),
     Number("TLM_SIMULATE_INDEXES", 0),
     Number("TLM_ENABLE_FHREDIR", 0),
 };

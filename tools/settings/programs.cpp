@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "lib/cobol/typemap.h"
 #include "tools/settings/typemapping.h"
 
 namespace ks::settings {
@@ -61,8 +62,19 @@ Names MicroFocusNames() {
     return Names(names.begin(), names.end());
 }
 
+// The type mapping's date and time format entries ("SQL_DATE_FORMAT" ...).
+Names FormatEntryNames() {
+    Names names;
+    for (const cobol::MappingEntry& entry : cobol::MappingEntries()) {
+        if (entry.kind == cobol::MappingEntryKind::kFormat) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
+
 Program MakeHandlerConfiguration() {
-    const Names split_year = {"TLM_SPLIT_YEAR"};
+    const Names split_year = {rows::kSplitYearName};
     Program program;
     program.keys = {
         {kHandlerKey, Joined({&kHandlerChoices, &split_year, &kHandlerOdbc, &kHandlerOther})},
@@ -105,7 +117,7 @@ Program MakeSetupHandlerSettings() {
     const Names odbc_key = setup_names(rows::Section::kOdbc, written);
     const Names other_key = setup_names(rows::Section::kOther, written);
     const Names micro_focus =
-        Without(MicroFocusNames(), {"SQL_DATE_FORMAT", "SQL_TIME_FORMAT", "SQL_TIMESTAMP_FORMAT"});
+        Without(MicroFocusNames(), FormatEntryNames());
     Program program;
     program.keys = {{kHandlerKey, Joined({&odbc_key, &other_key})}, {kMicroFocusKey, micro_focus}};
     program.read = {

@@ -11,8 +11,7 @@
 namespace ks::settings {
 
 inline constexpr std::string_view kHandlerKey = settingrows::kHandlerKey;
-inline constexpr std::string_view kMicroFocusKey =
-    "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
+inline constexpr std::string_view kMicroFocusKey = settingrows::kMicroFocusKey;
 inline constexpr std::string_view kEsqlKey = settingrows::kEsqlKey;
 
 inline constexpr std::string_view kOdbcSection =

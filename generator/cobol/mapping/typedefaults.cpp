@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lib/base/registry/registry.h"
+#include "runtime/settingrows/settingrows.h"
 
 namespace ks::cobolgen {
 
@@ -23,9 +24,7 @@ std::array<TypeDefaultRow, kTypeDefaultRows> DefaultRows() {
     return rows;
 }
 
-constexpr std::string_view kFileHandlerKey = "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler";
-constexpr std::string_view kMicroFocusKey =
-    "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
+using settingrows::kHandlerKey, settingrows::kMicroFocusKey;
 
 std::optional<std::uint32_t> MachineDword(std::string_view key, std::string_view name) {
     auto result = ks::reg::ActiveStore()->QueryValue(ks::reg::Hive::kLocalMachine, key, name);
@@ -33,6 +32,11 @@ std::optional<std::uint32_t> MachineDword(std::string_view key, std::string_view
         return std::nullopt;
     }
     return result.value.AsDword();
+}
+
+// The name of the format entry of `sql_type`'s row ("SQL_DATE_FORMAT" ...).
+std::string_view FormatEntryName(std::int16_t sql_type) {
+    return cobol::EntryName(*cobol::SqlTypeMappingOf(sql_type), cobol::MappingEntryKind::kFormat);
 }
 
 const TypeDefaultRow* RowOf(const TypeDefaults& defaults, std::int16_t sql_type) {
@@ -47,18 +51,18 @@ const TypeDefaultRow* RowOf(const TypeDefaults& defaults, std::int16_t sql_type)
 
 TypeDefaults LoadTypeDefaults() {
     TypeDefaults defaults{DefaultRows()};
-    if (auto split = MachineDword(kFileHandlerKey, "TLM_SPLIT_YEAR"); split && *split != 0) {
+    if (auto split = MachineDword(kHandlerKey, settingrows::kSplitYearName); split && *split != 0) {
         defaults.split_year = static_cast<std::int32_t>(*split);
     }
-    if (auto date = MachineDword(kMicroFocusKey, "SQL_DATE_FORMAT");
+    if (auto date = MachineDword(kMicroFocusKey, FormatEntryName(cobol::kSqlDate));
         date && *date <= cobol::kDateFormatLast) {
         defaults.date_format = static_cast<std::int32_t>(*date);
     }
-    if (auto time = MachineDword(kMicroFocusKey, "SQL_TIME_FORMAT");
+    if (auto time = MachineDword(kMicroFocusKey, FormatEntryName(cobol::kSqlTime));
         time && (*time == 0 || *time == cobol::kFormatHhmmss || *time == cobol::kFormatHhmm)) {
         defaults.time_format = static_cast<std::int32_t>(*time);
     }
-    if (auto stamp = MachineDword(kMicroFocusKey, "SQL_TIMESTAMP_FORMAT");
+    if (auto stamp = MachineDword(kMicroFocusKey, FormatEntryName(cobol::kSqlTimestamp));
         stamp && *stamp <= cobol::kDateFormatLast) {
         defaults.timestamp_format = static_cast<std::int32_t>(*stamp);
     }

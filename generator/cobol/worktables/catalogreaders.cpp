@@ -11,6 +11,7 @@
 #include "generator/cobol/worktables/worktables.h"
 #include "generator/client/searchpattern.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/odbc/sqltypelist.h"
 
 namespace ks::cobolgen {
 
@@ -45,26 +46,6 @@ class OwnWorkConnection {
 
   private:
     PDBSCONNECTION_S connection_;
-};
-
-struct BuiltInType {
-    std::int32_t odbc_type;
-    const char* name;
-    const char* create_params;
-};
-
-constexpr BuiltInType kBuiltInTypes[] = {
-    {-2, "BINARY", "length"},      {1, "CHAR", "length"},
-    {9, "DATE", ""},               {3, "DECIMAL", "precision,scale"},
-    {8, "DOUBLE", ""},             {6, "FLOAT", ""},
-    {-11, "GUID", ""},             {4, "INTEGER", ""},
-    {-4, "LONGVARBINARY", ""},     {-1, "LONGVARCHAR", ""},
-    {2, "NUMERIC", "precision,scale"}, {7, "REAL", ""},
-    {5, "SMALLINT", ""},           {10, "TIME", ""},
-    {11, "TIMESTAMP", ""},         {-6, "TINYINT", ""},
-    {-3, "VARBINARY", "length"},   {12, "VARCHAR", "length"},
-    {-8, "WCHAR", "length"},       {-9, "WVARCHAR", "length"},
-    {-10, "WLONGVARCHAR", ""},
 };
 
 // Runs a catalog function of a table (catalog, schema, table filters) and
@@ -212,8 +193,10 @@ DBCRETURN LoadTargetTypes(DBCHANDLE queue, PDBSCONNECTION_S target) {
     }
     ClearWorkTable(queue, work.get(), WorkTable::kTypes);
     if (target == nullptr) {
-        for (const BuiltInType& type : kBuiltInTypes) {
-            InsertType(queue, work.get(), {type.name, type.odbc_type, type.create_params});
+        constexpr ks::odbc::TypeList kList = ks::odbc::TypeList::kQuickwiz;
+        for (const ks::odbc::NamedSqlType& type : ks::odbc::NamedSqlTypesOf(kList)) {
+            InsertType(queue, work.get(),
+                       {type.name, type.code, std::string(ks::odbc::CreateParams(type, kList))});
         }
         return DBCGetMsgCodeS(queue);
     }

@@ -5,6 +5,7 @@
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/datatypes/value_types.h"
 #include "lib/files/filetypes.h"
+#include "lib/sqlparser/columnlength.h"
 
 namespace {
 
@@ -49,40 +50,7 @@ bool IsLayoutTwo(int version, int cobol_type) {
 }  // namespace
 
 DBCLEN DSGetColumnLengthS(int /*FileType*/, int SqlType, DBCLEN Precision, int /*Scale*/) {
-    switch (SqlType) {
-        case DBC_SQL_BIT:
-        case DBC_SQL_TINYINT:
-            return 1;
-        case DBC_SQL_LONGVARBINARY:
-        case DBC_SQL_VARBINARY:
-        case DBC_SQL_BINARY:
-        case DBC_SQL_LONGVARCHAR:
-        case DBC_SQL_CHAR:
-        case DBC_SQL_VARCHAR:
-        case DBC_SQL_DECIMAL:
-            return Precision;
-        case DBC_SQL_NUMERIC:
-            return (Precision + 2) / 2;
-        case DBC_SQL_INTEGER:
-            return 4;
-        case DBC_SQL_SMALLINT:
-            return 2;
-        case DBC_SQL_FLOAT:
-        case DBC_SQL_DOUBLE:
-            return 8;
-        case DBC_SQL_REAL:
-            return 4;
-        case DBC_SQL_DATE:
-        case DBC_SQL_TYPE_DATE:
-        case DBC_SQL_TIME:
-        case DBC_SQL_TYPE_TIME:
-            return 6;
-        case DBC_SQL_TIMESTAMP:
-        case DBC_SQL_TYPE_TIMESTAMP:
-            return 16;
-        default:
-            return 0;
-    }
+    return static_cast<DBCLEN>(ks::sql::ColumnStorageLength(SqlType, Precision));
 }
 
 DBCLEN DSGetNativeLength(int NativeType, DBCLEN Precision, int Scale) {

@@ -63,7 +63,8 @@ constexpr int DS_DATAFORMAT_MICRO_FOCUS = 1;
 constexpr int DS_DATAFORMAT_MBP = 2;
 constexpr int DS_DATAFORMAT_REALIA = 3;
 
-// Storage length of a column of `SqlType` and `Precision`.
+// Storage length of a column of `SqlType` and `Precision`: the parser's rule
+// (lib/sqlparser/columnlength.h); file type and scale do not matter.
 DBCLEN DSGetColumnLengthS(int FileType, int SqlType, DBCLEN Precision, int Scale);
 // Storage length of a field of `NativeType` for `Precision` digits.
 DBCLEN DSGetNativeLength(int NativeType, DBCLEN Precision, int Scale);

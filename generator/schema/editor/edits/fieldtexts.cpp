@@ -1,6 +1,8 @@
 // The usage and SQL type texts of the editor's field rows.
 #include "generator/schema/editor/edits/fieldtexts.h"
 
+#include "lib/odbc/sqltypelist.h"
+
 namespace ks::editor {
 
 namespace {
@@ -48,26 +50,6 @@ constexpr Usage kUsages[] = {
     {24, false, " PACKED DECIMAL"},
 };
 
-struct TypeName {
-    std::int32_t type;
-    const char* name;
-    enum { kAlone, kLength, kDigits } form;
-};
-
-constexpr TypeName kTypeNames[] = {
-    {1, "CHAR", TypeName::kLength},           {12, "VARCHAR", TypeName::kLength},
-    {-1, "LONGVARCHAR", TypeName::kLength},   {-8, "WCHAR", TypeName::kLength},
-    {-9, "WVARCHAR", TypeName::kLength},      {-10, "WLONGVARCHAR", TypeName::kLength},
-    {-2, "BINARY", TypeName::kLength},        {-3, "VARBINARY", TypeName::kLength},
-    {-4, "LONGVARBINARY", TypeName::kLength}, {3, "DECIMAL", TypeName::kDigits},
-    {2, "NUMERIC", TypeName::kDigits},        {-6, "TINYINT", TypeName::kAlone},
-    {5, "SMALLINT", TypeName::kAlone},        {4, "INTEGER", TypeName::kAlone},
-    {-5, "BIGINT", TypeName::kAlone},         {7, "REAL", TypeName::kAlone},
-    {6, "FLOAT", TypeName::kAlone},           {8, "DOUBLE", TypeName::kAlone},
-    {91, "DATE", TypeName::kAlone},           {92, "TIME", TypeName::kAlone},
-    {93, "TIMESTAMP", TypeName::kAlone},
-};
-
 }  // namespace
 
 std::string CobolUsageText(const TLMDB_FIELD_S& field, std::string_view group_text) {
@@ -96,14 +78,14 @@ std::string CobolUsageText(const TLMDB_FIELD_S& field, std::string_view group_te
 
 std::string SqlTypeText(std::int32_t sql_type, std::int32_t precision, std::int32_t scale,
                         std::string_view unknown_text) {
-    for (const TypeName& name : kTypeNames) {
-        if (name.type != sql_type) {
-            continue;
-        }
-        std::string text = name.name;
-        if (name.form == TypeName::kLength || name.form == TypeName::kDigits) {
+    using ks::odbc::TypeSize;
+    const ks::odbc::NamedSqlType* type =
+        ks::odbc::FindNamedSqlType(sql_type, ks::odbc::TypeList::kFieldDialog);
+    if (type != nullptr) {
+        std::string text = type->name;
+        if (type->size != TypeSize::kNone) {
             text += "(" + std::to_string(precision);
-            if (name.form == TypeName::kDigits && scale >= 1) {
+            if (type->size == TypeSize::kDigits && scale >= 1) {
                 text += ", " + std::to_string(scale);
             }
             text += ")";

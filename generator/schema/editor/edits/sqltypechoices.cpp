@@ -1,18 +1,33 @@
 // The field dialog's SQL types and which of them fit a field's storage.
 #include "generator/schema/editor/edits/sqltypechoices.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "lib/odbc/sqltypelist.h"
+
 namespace ks::editor {
 
 namespace {
 
-constexpr SqlTypeChoice kChoices[] = {
-    {"BIGINT", -5},        {"BINARY", -2},      {"CHAR", 1},       {"DATE", 91},
-    {"DECIMAL", 3},        {"DOUBLE", 8},       {"FLOAT", 6},      {"INTEGER", 4},
-    {"LONGVARBINARY", -4}, {"LONGVARCHAR", -1}, {"NUMERIC", 2},    {"REAL", 7},
-    {"SMALLINT", 5},       {"TIME", 92},        {"TIMESTAMP", 93}, {"TINYINT", -6},
-    {"VARBINARY", -3},     {"VARCHAR", 12},     {"WCHAR", -8},     {"WLONGVARCHAR", -10},
-    {"WVARCHAR", -9},
-};
+// The types a field can have, sorted by name.
+std::vector<SqlTypeChoice> SortedChoices() {
+    std::vector<SqlTypeChoice> choices;
+    for (const ks::odbc::NamedSqlType& type :
+         ks::odbc::NamedSqlTypesOf(ks::odbc::TypeList::kFieldDialog)) {
+        choices.push_back({type.name, type.code});
+    }
+    std::stable_sort(choices.begin(), choices.end(),
+                     [](const SqlTypeChoice& a, const SqlTypeChoice& b) {
+                         return std::string_view(a.name) < std::string_view(b.name);
+                     });
+    return choices;
+}
+
+const std::vector<SqlTypeChoice>& Choices() {
+    static const std::vector<SqlTypeChoice> choices = SortedChoices();
+    return choices;
+}
 
 constexpr std::int32_t kDate = 91;
 constexpr std::int32_t kTime = 92;
@@ -42,13 +57,13 @@ bool IsDateOrTime(std::int32_t type) {
 }  // namespace
 
 std::span<const SqlTypeChoice> AllSqlTypeChoices() {
-    return kChoices;
+    return Choices();
 }
 
 std::vector<SqlTypeChoice> SqlTypeChoicesFor(const TLMDB_FIELD_S& field) {
     std::vector<SqlTypeChoice> offered;
     const std::int32_t storage = DateTypeOfStorage(field.NATIVE_TYPE);
-    for (const SqlTypeChoice& choice : kChoices) {
+    for (const SqlTypeChoice& choice : Choices()) {
         if (!IsDateOrTime(choice.type) || choice.type == storage || choice.type == field.SQL_TYPE) {
             offered.push_back(choice);
         }
