@@ -28,6 +28,12 @@ inline constexpr std::string_view kMicroFocusKey =
 // generator. No run time reads it, so it has no row.
 inline constexpr std::string_view kSplitYearName = "TLM_SPLIT_YEAR";
 
+// Beside the type mapping in the Micro Focus key, kept by the configuration
+// program: whether the file handler simulates the indexes of a table, and
+// whether the handler redirector is on (no run time reads the latter).
+inline constexpr std::string_view kSimulateIndexesName = "TLM_SIMULATE_INDEXES";
+inline constexpr std::string_view kEnableRedirectorName = "TLM_ENABLE_FHREDIR";
+
 // The programs whose key holds a setting.
 enum class Programs : unsigned { kHandler = 1, kEsql = 2, kBoth = 3 };
 

@@ -267,9 +267,9 @@ void ShowRuntimeValues(HWND page) {
         std::to_string(static_cast<std::uint32_t>(table.Number(settingrows::kSplitYearName)))
             .c_str());
     CheckDlgButton(page, kSimulateIndexes,
-                   table.Number("TLM_SIMULATE_INDEXES") ? BST_CHECKED : BST_UNCHECKED);
+                   table.Number(settingrows::kSimulateIndexesName) ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, kRedirector,
-                   table.Number("TLM_ENABLE_FHREDIR") ? BST_CHECKED : BST_UNCHECKED);
+                   table.Number(settingrows::kEnableRedirectorName) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -288,7 +288,8 @@ INT_PTR CALLBACK RuntimePageProcedure(HWND page, UINT message, WPARAM wparam, LP
         settings::SettingTable& table = *State().table;
         const int id = LOWORD(wparam);
         if (id == kSimulateIndexes || id == kRedirector) {
-            table.SetNumber(id == kSimulateIndexes ? "TLM_SIMULATE_INDEXES" : "TLM_ENABLE_FHREDIR",
+            table.SetNumber(id == kSimulateIndexes ? settingrows::kSimulateIndexesName
+                                                   : settingrows::kEnableRedirectorName,
                             IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0);
         } else if (id == kSplitYear && HIWORD(wparam) == EN_KILLFOCUS) {
             char text[32] = {};

@@ -27,8 +27,8 @@ constexpr Definition kToolValues[] = {
     Number("TLM_IMPORT_OTHER_OPTIONS", 1),
     Text("TLM_IMPORT_FILE"),
     Number(settingrows::kSplitYearName, 0),
-    Number("TLM_SIMULATE_INDEXES", 0),
-    Number("TLM_ENABLE_FHREDIR", 0),
+    Number(settingrows::kSimulateIndexesName, 0),
+    Number(settingrows::kEnableRedirectorName, 0),
 };
 
 // The run times' settings the tools keep, starting from the tools' defaults.

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "runtime/settingrows/settingrows.h"
+
 namespace ks::settings {
 
 namespace {
@@ -38,8 +40,8 @@ std::span<const std::string_view> MicroFocusValueNames() {
         for (const cobol::MappingEntry& entry : cobol::MappingEntries()) {
             built.push_back(entry.name);
         }
-        built.push_back("TLM_SIMULATE_INDEXES");
-        built.push_back("TLM_ENABLE_FHREDIR");
+        built.push_back(settingrows::kSimulateIndexesName);
+        built.push_back(settingrows::kEnableRedirectorName);
         return built;
     }();
     return names;

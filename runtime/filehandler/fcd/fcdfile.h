@@ -10,12 +10,12 @@
 #include "lib/dbc/messages/types.h"
 #include "lib/mf/fcd.h"
 #include "runtime/filehandler/fcd/tablelayer.h"
+#include "runtime/settingrows/settingrows.h"
 
 namespace ks::fh {
 
-inline constexpr std::string_view kSimulateIndexesKey =
-    "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
-inline constexpr std::string_view kSimulateIndexesValue = "TLM_SIMULATE_INDEXES";
+inline constexpr std::string_view kSimulateIndexesKey = settingrows::kMicroFocusKey;
+inline constexpr std::string_view kSimulateIndexesValue = settingrows::kSimulateIndexesName;
 
 struct FCDFILE {
     DBCHANDLE queue = nullptr;

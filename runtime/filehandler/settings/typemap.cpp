@@ -9,6 +9,7 @@
 #include "lib/odbc/defaultctype.h"
 #include "lib/odbc/odbcapi.h"
 #include "runtime/filehandler/settings/settings.h"
+#include "runtime/settingrows/settingrows.h"
 
 namespace ks::fh {
 
@@ -45,7 +46,7 @@ size_t IndexOf(const SqlTypeMapping& row, MappingEntryKind kind) {
 std::string_view RegistryKey(int handler_kind) {
     switch (handler_kind) {
         case kHandlerKindMicroFocus:
-            return "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\MicroFocus";
+            return settingrows::kMicroFocusKey;
         case kHandlerKindRm:
             return "SOFTWARE\\KESTRUM\\Tallowmere\\FileHandler\\RM";
         case kHandlerKindMbp:
