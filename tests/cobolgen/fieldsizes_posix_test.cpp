@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr std::int32_t kColumnSize = 12;
+// A column of 12 digits or characters, and one the driver gives no size.
+constexpr std::int32_t kColumnSizes[] = {12, 0};
 constexpr std::int16_t kDecimalDigits = 2;
 constexpr std::int32_t kLongLength = 1024;
 
@@ -36,7 +38,8 @@ std::vector<std::int16_t> SqlTypes() {
 
 // The generator's field: every SQL type mapped to `field_type`, the date
 // formats the configuration programs start from.
-std::int32_t GeneratorLength(std::int16_t sql_type, std::int32_t field_type) {
+std::int32_t GeneratorLength(std::int32_t column_size, std::int16_t sql_type,
+                             std::int32_t field_type) {
     ks::cobolgen::TypeDefaults defaults{};
     for (std::size_t i = 0; i < defaults.rows.size(); ++i) {
         const ks::cobol::SqlTypeMapping& mapping = ks::cobol::kSqlTypeMappings[i];
@@ -51,14 +54,15 @@ std::int32_t GeneratorLength(std::int16_t sql_type, std::int32_t field_type) {
     ks::cobolgen::SourceColumn column;
     column.column_name = "C";
     column.data_type = sql_type;
-    column.column_size = kColumnSize;
+    column.column_size = column_size;
     column.decimal_digits = kDecimalDigits;
     return ks::cobolgen::MapColumn(defaults, column, context).length;
 }
 
 // The file handler's field of a catalog column, every SQL type mapped to
 // `field_type`; -1 where it has no layout for the field.
-std::int32_t HandlerLength(std::int16_t sql_type, std::int32_t field_type) {
+std::int32_t HandlerLength(std::int32_t column_size, std::int16_t sql_type,
+                           std::int32_t field_type) {
     ks::fh::FHENV env;
     const auto& names = ks::fh::TypeMapNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -70,7 +74,7 @@ std::int32_t HandlerLength(std::int16_t sql_type, std::int32_t field_type) {
     ks::fh::FHFIELD field;
     field.column = "C";
     field.sql_type = sql_type;
-    field.column_size = kColumnSize;
+    field.column_size = column_size;
     field.decimal_digits = kDecimalDigits;
     std::vector<ks::fh::FHFIELD> fields = {field};
     if (!ks::fh::ComputeCatalogLayout(env, fields)) {
@@ -80,6 +84,7 @@ std::int32_t HandlerLength(std::int16_t sql_type, std::int32_t field_type) {
 }
 
 struct Difference {
+    std::int32_t column_size;
     std::int16_t sql_type;
     std::int32_t field_type;
     std::int32_t generator;
@@ -91,122 +96,224 @@ constexpr Difference kDifferences[] = {
     // digits (a GUID its 16 bytes), the file handler as long as the value's
     // display text (sign and decimal point, a GUID's 36 characters), which it
     // exchanges as text.
-    {-11, 1, 16, 36},
-    {-6, 1, 3, 4},
-    {-5, 1, 18, 20},
-    {2, 1, 12, 14},
-    {3, 1, 12, 14},
-    {4, 1, 10, 11},
-    {5, 1, 5, 6},
-    {6, 1, 18, 24},
-    {7, 1, 13, 14},
-    {8, 1, 18, 24},
+    {12, -11, 1, 16, 36},
+    {12, -6, 1, 3, 4},
+    {12, -5, 1, 18, 20},
+    {12, 2, 1, 12, 14},
+    {12, 3, 1, 12, 14},
+    {12, 4, 1, 10, 11},
+    {12, 5, 1, 5, 6},
+    {12, 6, 1, 18, 24},
+    {12, 7, 1, 13, 14},
+    {12, 8, 1, 18, 24},
     // A timestamp in a number: the generator keeps the date of the
     // timestamp's format (8 digits of YYYYMMDD), the file handler the date
     // and the time (14 digits).
-    {11, 2, 4, 6},
-    {93, 2, 4, 6},
-    {11, 3, 4, 6},
-    {93, 3, 4, 6},
-    {11, 4, 8, 14},
-    {93, 4, 8, 14},
-    {11, 7, 5, 8},
-    {93, 7, 5, 8},
-    {11, 8, 4, 6},
-    {93, 8, 4, 6},
-    {11, 9, 4, 6},
-    {93, 9, 4, 6},
-    {11, 10, 4, 7},
-    {93, 10, 4, 7},
-    {11, 11, 4, 6},
-    {93, 11, 4, 6},
-    {11, 12, 8, 14},
-    {93, 12, 8, 14},
-    {11, 13, 8, 14},
-    {93, 13, 8, 14},
-    {11, 14, 9, 15},
-    {93, 14, 9, 15},
-    {11, 15, 9, 15},
-    {93, 15, 9, 15},
-    {11, 16, 5, 8},
-    {93, 16, 5, 8},
-    {11, 17, 4, 6},
-    {93, 17, 4, 6},
-    {11, 18, 4, 6},
-    {93, 18, 4, 6},
-    {11, 19, 5, 8},
-    {93, 19, 5, 8},
-    {11, 20, 4, 6},
-    {93, 20, 4, 6},
-    {11, 21, 4, 6},
-    {93, 21, 4, 6},
-    {11, 22, 4, 6},
-    {93, 22, 4, 6},
-    {11, 23, 8, 14},
-    {93, 23, 8, 14},
-    {11, 24, 5, 8},
-    {93, 24, 5, 8},
+    {12, 11, 2, 4, 6},
+    {12, 93, 2, 4, 6},
+    {12, 11, 3, 4, 6},
+    {12, 93, 3, 4, 6},
+    {12, 11, 4, 8, 14},
+    {12, 93, 4, 8, 14},
+    {12, 11, 7, 5, 8},
+    {12, 93, 7, 5, 8},
+    {12, 11, 8, 4, 6},
+    {12, 93, 8, 4, 6},
+    {12, 11, 9, 4, 6},
+    {12, 93, 9, 4, 6},
+    {12, 11, 10, 4, 7},
+    {12, 93, 10, 4, 7},
+    {12, 11, 11, 4, 6},
+    {12, 93, 11, 4, 6},
+    {12, 11, 12, 8, 14},
+    {12, 93, 12, 8, 14},
+    {12, 11, 13, 8, 14},
+    {12, 93, 13, 8, 14},
+    {12, 11, 14, 9, 15},
+    {12, 93, 14, 9, 15},
+    {12, 11, 15, 9, 15},
+    {12, 93, 15, 9, 15},
+    {12, 11, 16, 5, 8},
+    {12, 93, 16, 5, 8},
+    {12, 11, 17, 4, 6},
+    {12, 93, 17, 4, 6},
+    {12, 11, 18, 4, 6},
+    {12, 93, 18, 4, 6},
+    {12, 11, 19, 5, 8},
+    {12, 93, 19, 5, 8},
+    {12, 11, 20, 4, 6},
+    {12, 93, 20, 4, 6},
+    {12, 11, 21, 4, 6},
+    {12, 93, 21, 4, 6},
+    {12, 11, 22, 4, 6},
+    {12, 93, 22, 4, 6},
+    {12, 11, 23, 8, 14},
+    {12, 93, 23, 8, 14},
+    {12, 11, 24, 5, 8},
+    {12, 93, 24, 5, 8},
     // COMP-0 of a long column: the generator takes the column's length as
     // digits, the file handler caps them at 18.
-    {-10, 4, 1024, 18},
-    {-4, 4, 1024, 18},
-    {-1, 4, 1024, 18},
+    {12, -10, 4, 1024, 18},
+    {12, -4, 4, 1024, 18},
+    {12, -1, 4, 1024, 18},
     // A Btrieve date: 4 bytes in the file handler whatever the column; the
     // generator keeps the column's digits or characters.
-    {-11, 200, 16, 4},
-    {-10, 200, 1024, 4},
-    {-9, 200, 12, 4},
-    {-8, 200, 12, 4},
-    {-7, 200, 1, 4},
-    {-6, 200, 3, 4},
-    {-5, 200, 18, 4},
-    {-4, 200, 1024, 4},
-    {-3, 200, 12, 4},
-    {-2, 200, 12, 4},
-    {-1, 200, 1024, 4},
-    {1, 200, 12, 4},
-    {2, 200, 12, 4},
-    {3, 200, 12, 4},
-    {4, 200, 10, 4},
-    {5, 200, 5, 4},
-    {6, 200, 18, 4},
-    {7, 200, 13, 4},
-    {8, 200, 18, 4},
-    {9, 200, 8, 4},
-    {10, 200, 6, 4},
-    {11, 200, 8, 4},
-    {12, 200, 12, 4},
-    {91, 200, 8, 4},
-    {92, 200, 6, 4},
-    {93, 200, 8, 4},
+    {12, -11, 200, 16, 4},
+    {12, -10, 200, 1024, 4},
+    {12, -9, 200, 12, 4},
+    {12, -8, 200, 12, 4},
+    {12, -7, 200, 1, 4},
+    {12, -6, 200, 3, 4},
+    {12, -5, 200, 18, 4},
+    {12, -4, 200, 1024, 4},
+    {12, -3, 200, 12, 4},
+    {12, -2, 200, 12, 4},
+    {12, -1, 200, 1024, 4},
+    {12, 1, 200, 12, 4},
+    {12, 2, 200, 12, 4},
+    {12, 3, 200, 12, 4},
+    {12, 4, 200, 10, 4},
+    {12, 5, 200, 5, 4},
+    {12, 6, 200, 18, 4},
+    {12, 7, 200, 13, 4},
+    {12, 8, 200, 18, 4},
+    {12, 9, 200, 8, 4},
+    {12, 10, 200, 6, 4},
+    {12, 11, 200, 8, 4},
+    {12, 12, 200, 12, 4},
+    {12, 91, 200, 8, 4},
+    {12, 92, 200, 6, 4},
+    {12, 93, 200, 8, 4},
+    // The same rules for a column the driver gives no size: on an alphanumeric
+    // field a DECIMAL or NUMERIC still takes its sign and point in the file
+    // handler;
+    {0, -11, 1, 16, 36},
+    {0, -6, 1, 3, 4},
+    {0, -5, 1, 18, 20},
+    {0, 2, 1, 0, 2},
+    {0, 3, 1, 0, 2},
+    {0, 4, 1, 10, 11},
+    {0, 5, 1, 5, 6},
+    {0, 6, 1, 18, 24},
+    {0, 7, 1, 13, 14},
+    {0, 8, 1, 18, 24},
+    // a timestamp in a number;
+    {0, 11, 2, 4, 6},
+    {0, 93, 2, 4, 6},
+    {0, 11, 3, 4, 6},
+    {0, 93, 3, 4, 6},
+    {0, 11, 4, 8, 14},
+    {0, 93, 4, 8, 14},
+    {0, 11, 7, 5, 8},
+    {0, 93, 7, 5, 8},
+    {0, 11, 8, 4, 6},
+    {0, 93, 8, 4, 6},
+    {0, 11, 9, 4, 6},
+    {0, 93, 9, 4, 6},
+    {0, 11, 10, 4, 7},
+    {0, 93, 10, 4, 7},
+    {0, 11, 11, 4, 6},
+    {0, 93, 11, 4, 6},
+    {0, 11, 12, 8, 14},
+    {0, 93, 12, 8, 14},
+    {0, 11, 13, 8, 14},
+    {0, 93, 13, 8, 14},
+    {0, 11, 14, 9, 15},
+    {0, 93, 14, 9, 15},
+    {0, 11, 15, 9, 15},
+    {0, 93, 15, 9, 15},
+    {0, 11, 16, 5, 8},
+    {0, 93, 16, 5, 8},
+    {0, 11, 17, 4, 6},
+    {0, 93, 17, 4, 6},
+    {0, 11, 18, 4, 6},
+    {0, 93, 18, 4, 6},
+    {0, 11, 19, 5, 8},
+    {0, 93, 19, 5, 8},
+    {0, 11, 20, 4, 6},
+    {0, 93, 20, 4, 6},
+    {0, 11, 21, 4, 6},
+    {0, 93, 21, 4, 6},
+    {0, 11, 22, 4, 6},
+    {0, 93, 22, 4, 6},
+    {0, 11, 23, 8, 14},
+    {0, 93, 23, 8, 14},
+    {0, 11, 24, 5, 8},
+    {0, 93, 24, 5, 8},
+    // COMP-0 of a long column;
+    {0, -10, 4, 1024, 18},
+    {0, -4, 4, 1024, 18},
+    {0, -1, 4, 1024, 18},
+    // and a COMP field of no digits: the generator gives it the smallest binary
+    // item (2 bytes), the file handler none.
+    {0, -9, 4, 2, 0},
+    {0, -8, 4, 2, 0},
+    {0, -3, 4, 2, 0},
+    {0, -2, 4, 2, 0},
+    {0, 1, 4, 2, 0},
+    {0, 2, 4, 2, 0},
+    {0, 3, 4, 2, 0},
+    {0, 12, 4, 2, 0},
+    // A Btrieve date of a column without a size.
+    {0, -11, 200, 16, 4},
+    {0, -10, 200, 1024, 4},
+    {0, -9, 200, 0, 4},
+    {0, -8, 200, 0, 4},
+    {0, -7, 200, 1, 4},
+    {0, -6, 200, 3, 4},
+    {0, -5, 200, 18, 4},
+    {0, -4, 200, 1024, 4},
+    {0, -3, 200, 0, 4},
+    {0, -2, 200, 0, 4},
+    {0, -1, 200, 1024, 4},
+    {0, 1, 200, 0, 4},
+    {0, 2, 200, 0, 4},
+    {0, 3, 200, 0, 4},
+    {0, 4, 200, 10, 4},
+    {0, 5, 200, 5, 4},
+    {0, 6, 200, 18, 4},
+    {0, 7, 200, 13, 4},
+    {0, 8, 200, 18, 4},
+    {0, 9, 200, 8, 4},
+    {0, 10, 200, 6, 4},
+    {0, 11, 200, 8, 4},
+    {0, 12, 200, 0, 4},
+    {0, 91, 200, 8, 4},
+    {0, 92, 200, 6, 4},
+    {0, 93, 200, 8, 4},
 };
 
 TEST(FieldSizes, GeneratorAndFileHandlerDifferOnlyWhereListed) {
-    std::map<std::pair<std::int16_t, std::int32_t>, std::pair<std::int32_t, std::int32_t>> listed;
+    std::map<std::tuple<std::int32_t, std::int16_t, std::int32_t>,
+             std::pair<std::int32_t, std::int32_t>>
+        listed;
     for (const Difference& d : kDifferences) {
-        listed[{d.sql_type, d.field_type}] = {d.generator, d.handler};
+        listed[{d.column_size, d.sql_type, d.field_type}] = {d.generator, d.handler};
     }
     std::size_t pairs = 0;
     std::size_t differing = 0;
-    for (const std::int16_t sql_type : SqlTypes()) {
-        for (const ks::cobol::FieldTypeName& type : ks::cobol::FieldTypeNames()) {
-            ++pairs;
-            const std::int32_t generator = GeneratorLength(sql_type, type.code);
-            const std::int32_t handler = HandlerLength(sql_type, type.code);
-            const auto found = listed.find({sql_type, type.code});
-            if (found == listed.end()) {
-                EXPECT_EQ(generator, handler) << "{" << sql_type << ", " << type.code << ", "
-                                              << generator << ", " << handler << "},";
-            } else {
-                ++differing;
-                EXPECT_NE(generator, handler) << sql_type << " " << type.code;
-                EXPECT_EQ(std::make_pair(generator, handler), found->second)
-                    << sql_type << " " << type.code;
+    for (const std::int32_t size : kColumnSizes) {
+        for (const std::int16_t sql_type : SqlTypes()) {
+            for (const ks::cobol::FieldTypeName& type : ks::cobol::FieldTypeNames()) {
+                ++pairs;
+                const std::int32_t generator = GeneratorLength(size, sql_type, type.code);
+                const std::int32_t handler = HandlerLength(size, sql_type, type.code);
+                const auto found = listed.find({size, sql_type, type.code});
+                if (found == listed.end()) {
+                    EXPECT_EQ(generator, handler)
+                        << "{" << size << ", " << sql_type << ", " << type.code << ", " << generator
+                        << ", " << handler << "},";
+                } else {
+                    ++differing;
+                    EXPECT_NE(generator, handler) << size << " " << sql_type << " " << type.code;
+                    EXPECT_EQ(std::make_pair(generator, handler), found->second)
+                        << size << " " << sql_type << " " << type.code;
+                }
             }
         }
     }
     EXPECT_EQ(differing, listed.size());
-    EXPECT_EQ(pairs, 754u);
+    EXPECT_EQ(pairs, 2 * 754u);
 }
 
 }  // namespace
