@@ -1,4 +1,4 @@
-// What both variants of the file-I/O program share: names, file specification, literals, driver block.
+// What both file-I/O program variants share: names, the TBL/RDF text, literals, driver block.
 #include "generator/cobol/programparts.h"
 
 #include <algorithm>

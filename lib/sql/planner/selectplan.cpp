@@ -29,17 +29,17 @@ KSLIST UnionOrder(const Compile& c, const DMQUERYPLAN_S* first,
         return nullptr;
     }
     KSLIST order = c.List();
-    for (const DMSORTSPEC_S* spec : *orderlist) {
-        const int number = spec->columnname != nullptr
-                               ? compiler::GetResultColumn(first, spec->columnname->tablename,
-                                                           spec->columnname->columnid)
-                               : spec->columnno;
+    for (const DMSORTSPEC_S* item : *orderlist) {
+        const int number = item->columnname != nullptr
+                               ? compiler::GetResultColumn(first, item->columnname->tablename,
+                                                           item->columnname->columnid)
+                               : item->columnno;
         if (number < 1 || number > first->columns) {
             c.Error(compiler::kUnionOrderColumn);
             continue;
         }
         if (auto* sort = c.New<DMSORTCOLUMN_S>()) {
-            sort->asc = spec->asc;
+            sort->asc = item->asc;
             sort->icolumn = number;
             c.Append(order, sort);
         }
