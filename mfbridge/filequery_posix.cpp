@@ -2,7 +2,8 @@
 // The files do not say where a key lies in the record; its place is found
 // from the records: the offsets at which every record holds its key's bytes. A key with no such
 // offset (a split key, an empty file) or with several is answered without components, for the
-// caller to name.
+// caller to name. A key whose bytes more than half of the records hold at one offset, but not
+// every record, has entries whose records hold another value there: a damaged file.
 
 #include "mfbridge/filequery.h"
 
@@ -56,16 +57,51 @@ bool Exists(const std::string& name) {
     return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// An offset at which a key may lie, and how many records read so far do
+// not hold their key's value there.
+struct Place {
+    std::uint32_t offset = 0;
+    std::uint64_t misses = 0;
+};
+
 struct FoundKey {
     bool duplicates = false;
     std::uint32_t length = 0;
     bool lengths_agree = true;
     bool seen = false;
-    std::vector<std::uint32_t> places;  // offsets every record agrees with so far
+    // Offsets that no more than half of the `records` disagree with so far:
+    // where every record agrees, the key's place; where all but a few do,
+    // the key's place too, and those few are entries a writer moved without
+    // their records.
+    std::vector<Place> places;
+    std::uint64_t records = 0;
+
+    // The offsets every record agrees with.
+    std::vector<std::uint32_t> Agreed() const {
+        std::vector<std::uint32_t> agreed;
+        for (const Place& place : places) {
+            if (place.misses == 0) {
+                agreed.push_back(place.offset);
+            }
+        }
+        return agreed;
+    }
+
+    // Whether one offset is the key's place for all but a few of the
+    // records, none being it for every one: entries whose records hold
+    // another value.
+    bool Moved() const {
+        if (!lengths_agree || places.empty() || !Agreed().empty()) {
+            return false;
+        }
+        // More than half agree: no other offset can have as many.
+        return std::any_of(places.begin(), places.end(),
+                           [&](const Place& place) { return place.misses * 2 < records; });
+    }
 };
 
-// Keeps the offsets at which `record` holds `key`; the first record offers
-// every offset.
+// Counts, at each offset still possible, whether `record` holds `key`
+// there; the first record offers every offset.
 void NarrowPlaces(FoundKey& found, const DBT& key, const DBT& record) {
     if (found.seen && key.size != found.length) {
         found.lengths_agree = false;
@@ -80,13 +116,14 @@ void NarrowPlaces(FoundKey& found, const DBT& key, const DBT& record) {
         found.seen = true;
         found.length = key.size;
         for (std::uint32_t offset = 0; key.size > 0 && offset + key.size <= record.size; ++offset) {
-            if (holds(offset)) {
-                found.places.push_back(offset);
-            }
+            found.places.push_back({offset, 0});
         }
-        return;
     }
-    std::erase_if(found.places, [&](std::uint32_t offset) { return !holds(offset); });
+    for (Place& place : found.places) {
+        place.misses += holds(place.offset) ? 0 : 1;
+    }
+    std::erase_if(found.places,
+                  [&](const Place& place) { return place.misses * 2 > found.records; });
 }
 
 struct FileFacts {
@@ -113,6 +150,7 @@ bool ReadPrimary(DB* db, FileFacts& facts) {
     DBT d{};
     bool first = true;
     int result = 0;
+    key.records = TreeEntries(db);
     while ((result = raw->get(raw, &k, &d, DB_NEXT)) == 0) {
         facts.shortest = first ? d.size : std::min(facts.shortest, d.size);
         facts.longest = std::max(facts.longest, d.size);
@@ -129,18 +167,20 @@ bool ReadPrimary(DB* db, FileFacts& facts) {
 KeyAgreement ReadAlternate(DB* primary, DB* db, FileFacts& facts) {
     FoundKey key;
     key.duplicates = Flagged(db, DB_DUP);
+    key.records = facts.records;
     const KeyAgreement agreement = CheckAlternateTree(
         primary, db, facts.keys.front().length, facts.records, {},
         [&](const DBT& value, const DBT& record) { NarrowPlaces(key, value, record); });
     facts.keys.push_back(key);
-    return agreement;
+    return agreement == KeyAgreement::kSound && key.Moved() ? KeyAgreement::kEntryWithOtherValue
+                                                            : agreement;
 }
 
 // Bytes the block needs: 14, 16 a key, 10 a component.
 std::size_t BlockSize(const FileFacts& facts) {
     std::size_t size = 14 + 16 * facts.keys.size();
     for (const FoundKey& key : facts.keys) {
-        size += key.places.size() == 1 ? 10 : 0;
+        size += key.Agreed().size() == 1 ? 10 : 0;
     }
     return size;
 }
@@ -152,15 +192,16 @@ void WriteBlock(unsigned char* block, std::size_t size, const FileFacts& facts) 
     std::size_t component = 14 + 16 * facts.keys.size();
     for (std::size_t k = 0; k < facts.keys.size(); ++k) {
         const FoundKey& key = facts.keys[k];
+        const std::vector<std::uint32_t> agreed = key.Agreed();
         unsigned char* entry = block + 14 + 16 * k;
-        const bool placed = key.places.size() == 1 && key.lengths_agree;
+        const bool placed = agreed.size() == 1 && key.lengths_agree;
         PutNumber(entry, placed ? 1 : 0, 2);
         PutNumber(entry + 2, static_cast<std::uint32_t>(component), 2);
         entry[4] = static_cast<unsigned char>((k == 0 ? 0x10 : 0) | (key.duplicates ? 0x40 : 0));
-        if (key.places.size() == 1) {
+        if (agreed.size() == 1) {
             // Room is kept for it either way, as BlockSize counted it.
             if (placed) {
-                PutNumber(block + component + 2, key.places.front(), 4);
+                PutNumber(block + component + 2, agreed.front(), 4);
                 PutNumber(block + component + 6, key.length, 4);
             }
             component += 10;

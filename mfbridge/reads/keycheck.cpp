@@ -91,11 +91,14 @@ KeyAgreement CheckAlternateTree(DB* primary, DB* alternate, std::uint32_t primar
         record_key.size = primary_length;
         DBT record{};
         const int found = lookup->get(lookup.get(), &record_key, &record, DB_SET);
-        if (found == DB_NOTFOUND || (found == 0 && !HoldsValue(record, value, places))) {
+        if (found == DB_NOTFOUND) {
             return KeyAgreement::kEntryWithoutRecord;
         }
         if (found != 0) {
             return KeyAgreement::kUnreadable;
+        }
+        if (!HoldsValue(record, value, places)) {
+            return KeyAgreement::kEntryWithOtherValue;
         }
         if (each) {
             each(value, record);
@@ -148,6 +151,8 @@ unsigned char DamageStatus(KeyAgreement agreement) {
             return kEntryWithoutRecord;
         case KeyAgreement::kRecordWithoutEntry:
             return kRecordWithoutEntry;
+        case KeyAgreement::kEntryWithOtherValue:
+            return kEntryWithOtherValue;
         case KeyAgreement::kLeadsBack:
             return kIndexOutOfOrder;
         case KeyAgreement::kSound:

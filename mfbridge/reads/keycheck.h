@@ -20,18 +20,18 @@ enum class KeyAgreement {
     kSound,
     kEntryWithoutRecord,
     kRecordWithoutEntry,
-    kLeadsBack,  // entries out of order, or a record named twice: leaves that lead back
+    kEntryWithOtherValue,  // its record is there and holds another value at the key's place
+    kLeadsBack,            // entries out of order, or a record named twice: leaves that lead back
     kUnreadable
 };
 
 // Reads `alternate` through and looks each entry's record up in `primary`
 // by the record key its first `primary_length` bytes give: an entry
-// without its record, or (where `places` are given, the key's parts in the
-// record) a record that does not hold the entry's value there, is an entry
-// without its record; fewer entries than the `records` of `primary`, a
-// record without its entry; an entry before the one read before it, or
-// more entries than records (each naming a record), leaves that lead back,
-// where the read ends. `each` runs on every entry's value and record.
+// without its record; where `places` are given (the key's parts in the
+// record), an entry whose record holds another value there; fewer entries than the `records` of
+// `primary`, a record without its entry; an entry before the one read before it, or more entries
+// than records (each naming a record), leaves that lead back, where the read ends. `each` runs on
+// every entry's value and record.
 KeyAgreement CheckAlternateTree(
     DB* primary, DB* alternate, std::uint32_t primary_length, std::uint64_t records,
     const std::vector<KeyPart>& places,

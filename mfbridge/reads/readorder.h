@@ -20,11 +20,13 @@
 namespace ks::mfbridge {
 
 // The handler's second status byte after '9' for the two damages, and for
-// a record missing from an alternate key's index, which a read through
-// the key's whole tree finds (keycheck.h).
+// a record missing from an alternate key's index or an entry whose record
+// holds another value, which a read through the key's whole tree finds
+// (keycheck.h).
 inline constexpr unsigned char kIndexOutOfOrder = 41;
 inline constexpr unsigned char kEntryWithoutRecord = 71;
 inline constexpr unsigned char kRecordWithoutEntry = 72;
+inline constexpr unsigned char kEntryWithOtherValue = 73;
 
 // Before the handler runs `code` on `fcd`: opens, starts and keyed reads
 // begin a new read order by the key of reference; closes and reads of the
