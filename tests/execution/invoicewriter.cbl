@@ -1,8 +1,9 @@
 *> Writes a shop's file of invoices as its own program would: argument
 *> the count. Invoice n (1 to count) has the number "N" followed by
 *> n * 7 in seven digits, the customer "C" followed by n mod 13 in three
-*> digits (a key with duplicates), and an amount of n * 1.25. Shows the
-*> file status when an operation fails.
+*> digits (a key with duplicates), an amount of n * 1.25 and the region
+*> n mod 7 (a key of numbers with duplicates). Shows the file status when
+*> an operation fails.
 IDENTIFICATION DIVISION.
 PROGRAM-ID. INVOICEWRITER.
 ENVIRONMENT DIVISION.
@@ -13,6 +14,7 @@ FILE-CONTROL.
         RECORD KEY INV-ID
         ALTERNATE RECORD KEY INV-NO
         ALTERNATE RECORD KEY INV-CUSTOMER WITH DUPLICATES
+        ALTERNATE RECORD KEY INV-REGION WITH DUPLICATES
         FILE STATUS FS.
 DATA DIVISION.
 FILE SECTION.
@@ -22,6 +24,7 @@ FD INVOICES.
    05 INV-NO PIC X(10).
    05 INV-CUSTOMER PIC X(8).
    05 INV-AMOUNT PIC S9(7)V99 COMP-3.
+   05 INV-REGION PIC S9(3).
 WORKING-STORAGE SECTION.
 01 ARG-COUNT PIC X(16).
 01 INV-COUNT PIC 9(6).
@@ -46,6 +49,7 @@ PROCEDURE DIVISION.
        MOVE SPACES TO INV-CUSTOMER
        STRING "C" CUSTOMER DELIMITED BY SIZE INTO INV-CUSTOMER
        COMPUTE INV-AMOUNT = N * 1.25
+       COMPUTE INV-REGION = FUNCTION MOD(N, 7)
        PERFORM WRITE-INVOICE
     END-PERFORM
     CLOSE INVOICES

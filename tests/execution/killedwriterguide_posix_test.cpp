@@ -3,9 +3,10 @@
 // guide writes them: its commands are read from the guide's fenced blocks
 // at run time and run by the shell in the files' directory, over a file a
 // GnuCOBOL program wrote and that the test damages as a killed writer
-// leaves it, one tree changed without the others. Every read that meets
-// the damage names it, the check finds each damage, and the rebuild brings
-// back every record the file held.
+// leaves it: one tree changed without the others, or the record tree cut
+// short. Every read that meets the damage names it, the check finds each
+// damage, and the salvage and rebuild bring back every record the file
+// held.
 #include <db.h>
 #include <sys/wait.h>
 
@@ -29,6 +30,8 @@ constexpr int kGuideInvoices = 1200;
 constexpr const char* kGuideDirectory = "/path/to/your/files";
 constexpr const char* kEntryWithoutRecordText = "an index entry has no record";
 constexpr const char* kRecordWithoutEntryText = "a record is missing from an index";
+constexpr const char* kEntryWithOtherValueText =
+    "an index entry leads to a record that holds another value";
 
 // The text of the guide's fenced block whose info string is `info`.
 std::string GuideBlock(const std::string& guide, const std::string& info) {
@@ -62,6 +65,12 @@ std::string InvoiceNumberOf(int n) {
 std::string InvoiceCustomerOf(int n) {
     char text[16];
     std::snprintf(text, sizeof text, "C%03d    ", n % 13);
+    return text;
+}
+// The region, a key of numbers with duplicates: three digits.
+std::string InvoiceRegionOf(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%03d", n % 7);
     return text;
 }
 
@@ -170,7 +179,8 @@ class KilledWriterGuide : public ::testing::Test {
         return ids;
     }
 
-    static constexpr const char* kTrees[] = {"invoices.dat", "invoices.dat.1", "invoices.dat.2"};
+    static constexpr const char* kTrees[] = {"invoices.dat", "invoices.dat.1", "invoices.dat.2",
+                                             "invoices.dat.3"};
     ks::os::ScopedTempDirectory dir_{"ksguide"};
     std::string guide_;
     std::string environment_;
@@ -244,110 +254,216 @@ TEST_F(KilledWriterGuide, EachReadGoesByItsKey) {
 }
 
 // Damage a killed writer leaves, on invoice 50 (number N0000350, customer
-// C011): its record gone while one key's entry stays, or its entry gone
-// from one key's index.
+// C011, region 1): its record gone while one key's entry stays, its entry
+// gone from one key's index, its entry moved to a new value while the
+// record keeps the old one (a killed UPDATE), or the record tree cut short
+// where the writer's last pages were never written out.
+enum class GuideDamageKind { kRecordGone, kEntryGone, kEntryMoved, kTreeCut };
+
 struct GuideDamage {
     const char* what;
-    const char* key;   // the key whose index the damage is in
-    bool record_gone;  // an entry without its record; else a record without its entry
+    const char* key;  // the key whose index the damage is in
+    GuideDamageKind kind;
     bool whole_guide;  // the guide's damaged answer is this one's
 };
 
 const GuideDamage kGuideDamages[] = {
-    {"an entry of the unique key without its record", "INVOICE_NO", true, true},
-    {"an entry of the key with duplicates without its record", "CUSTOMER", true, false},
-    {"a record missing from the unique key's index", "INVOICE_NO", false, false},
-    {"a record missing from the index of the key with duplicates", "CUSTOMER", false, false},
+    {"an entry of the unique key without its record", "INVOICE_NO", GuideDamageKind::kRecordGone,
+     true},
+    {"an entry of the key with duplicates without its record", "CUSTOMER",
+     GuideDamageKind::kRecordGone, false},
+    {"a record missing from the unique key's index", "INVOICE_NO", GuideDamageKind::kEntryGone,
+     false},
+    {"a record missing from the index of the key with duplicates", "CUSTOMER",
+     GuideDamageKind::kEntryGone, false},
+    {"an entry of the unique text key moved to another value", "INVOICE_NO",
+     GuideDamageKind::kEntryMoved, false},
+    {"an entry of the key of numbers with duplicates moved to another value", "REGION",
+     GuideDamageKind::kEntryMoved, false},
+    {"the record tree cut short", "", GuideDamageKind::kTreeCut, false},
 };
+
+// Each key's tree, the value of invoice `n` in it, and the value a killed
+// UPDATE moved its entry to.
+struct GuideKey {
+    const char* key;
+    const char* tree;
+    std::string (*value_of)(int);
+    const char* moved_to;
+};
+
+const GuideKey kGuideKeys[] = {
+    {"INVOICE_NO", "invoices.dat.1", InvoiceNumberOf, "U0000350  "},
+    {"CUSTOMER", "invoices.dat.2", InvoiceCustomerOf, "C012    "},
+    {"REGION", "invoices.dat.3", InvoiceRegionOf, "004"},
+};
+
+const char* GuideDamageText(GuideDamageKind kind) {
+    switch (kind) {
+        case GuideDamageKind::kRecordGone:
+            return kEntryWithoutRecordText;
+        case GuideDamageKind::kEntryGone:
+            return kRecordWithoutEntryText;
+        case GuideDamageKind::kEntryMoved:
+        case GuideDamageKind::kTreeCut:
+            break;
+    }
+    return kEntryWithOtherValueText;
+}
+
+const char* GuideDamageStatus(GuideDamageKind kind) {
+    return kind == GuideDamageKind::kRecordGone  ? "9/071"
+           : kind == GuideDamageKind::kEntryGone ? "9/072"
+                                                 : "9/073";
+}
+
+// Invoices the writer wrote in all where the tree is cut short: those past
+// the guide's were written by the writer killed before its last pages went
+// out.
+constexpr int kCutWriterInvoices = 1500;
 
 TEST_F(KilledWriterGuide, TheCheckFindsEachDamageAndTheRebuildBringsBackEveryRecord) {
     constexpr int kDamaged = 50;
     for (const GuideDamage& c : kGuideDamages) {
         SCOPED_TRACE(c.what);
         Restore();
-        const bool unique = std::string(c.key) == "INVOICE_NO";
-        if (c.record_gone) {
-            // The record and the other key's entry of it gone, this key's left.
-            RemoveEntry(Tree("invoices.dat"), InvoiceIdOf(kDamaged), "");
-            if (unique) {
-                RemoveEntry(Tree("invoices.dat.2"), InvoiceCustomerOf(kDamaged),
-                            InvoiceIdOf(kDamaged));
-            } else {
-                RemoveEntry(Tree("invoices.dat.1"), InvoiceNumberOf(kDamaged),
-                            InvoiceIdOf(kDamaged));
+        const std::string id = InvoiceIdOf(kDamaged);
+        switch (c.kind) {
+            case GuideDamageKind::kRecordGone:
+                // The record and the other keys' entries of it gone, this key's left.
+                RemoveEntry(Tree("invoices.dat"), id, "");
+                for (const GuideKey& key : kGuideKeys) {
+                    if (std::string(key.key) != c.key) {
+                        RemoveEntry(Tree(key.tree), key.value_of(kDamaged), id);
+                    }
+                }
+                break;
+            case GuideDamageKind::kEntryGone:
+            case GuideDamageKind::kEntryMoved:
+                for (const GuideKey& key : kGuideKeys) {
+                    if (std::string(key.key) == c.key) {
+                        ChangeEntry(Tree(key.tree), key.value_of(kDamaged), id,
+                                    c.kind == GuideDamageKind::kEntryMoved ? key.moved_to : "");
+                    }
+                }
+                break;
+            case GuideDamageKind::kTreeCut: {
+                // A writer of more invoices killed before the pages it added
+                // to the record tree went out: the tree as long as the
+                // guide's file, its other trees whole.
+                const ShellRun cut = Shell(
+                    "size=$(wc -c < invoices.dat) && mkdir -p longer && cd longer && ../writer " +
+                    std::to_string(kCutWriterInvoices) +
+                    " && truncate -s \"$size\" invoices.dat && mv invoices.dat* .. && cd .. && "
+                    "rmdir longer && ! db5.3_verify -q invoices.dat");
+                ASSERT_EQ(cut.status, 0) << cut.output;
+                break;
             }
-        } else {
-            RemoveEntry(Tree(unique ? "invoices.dat.1" : "invoices.dat.2"),
-                        unique ? InvoiceNumberOf(kDamaged) : InvoiceCustomerOf(kDamaged),
-                        InvoiceIdOf(kDamaged));
         }
-        const char* damage = c.record_gone ? kEntryWithoutRecordText : kRecordWithoutEntryText;
 
+        // Every damage fails the guide's check: the counts, or describing a
+        // copy where no count reads the key (a key of numbers).
         const ShellRun check = Check();
-        EXPECT_NE(check.status, 0) << check.output;
-        EXPECT_THAT(check.output,
-                    HasSubstr(std::string(kGuideDirectory) + "/invoices.dat, File Status: 9/07" +
-                              (c.record_gone ? "1" : "2") + ": the file is damaged: " + damage));
-        if (c.whole_guide) {
-            EXPECT_EQ(check.output, GuideBlock(guide_, "text damaged"));
-        }
-        // Describing a copy, as the guide checks keys no range reads, finds
-        // the same damage and leaves the files as they were.
         const ShellRun described = Shell(GuideBlock(guide_, "sh check by describing"));
-        EXPECT_THAT(described.output,
-                    HasSubstr(std::string("The file to describe is damaged: ") + dir_.path() +
-                              "/check/invoices.dat, File Status: 9/07" +
-                              (c.record_gone ? "1" : "2") + ": the file is damaged: " + damage))
-            << described.output;
         EXPECT_FALSE(std::filesystem::exists(dir_.File("check")));
-
-        // Every read by the damaged key that meets the entry without its
-        // record names the damage; a record left out of an index is met by
-        // the reads that come to the end of the key.
-        std::vector<std::string> statements;
-        for (const GuideRead& path : kGuideReads) {
-            statements.emplace_back(path.statement);
+        const bool counted = std::string(c.key) != "REGION";
+        if (counted) {
+            EXPECT_NE(check.status, 0) << check.output;
         }
-        const std::vector<std::string> answers = ReadEach(statements);
-        ASSERT_EQ(answers.size(), std::size(kGuideReads));
-        for (std::size_t r = 0; r < answers.size(); ++r) {
-            const GuideRead& path = kGuideReads[r];
-            // A record left out of an index is met where the read comes to
-            // the end of the key.
-            const bool meets = std::string(path.key) == c.key &&
-                               (c.record_gone || statements[r].ends_with(">= X'00'"));
-            if (meets) {
-                EXPECT_THAT(answers[r], HasSubstr("HY000 Error reading a record from file " +
-                                                  Tree("invoices.dat") + ", File Status: 9/07" +
-                                                  (c.record_gone ? "1" : "2") +
-                                                  ": the file is damaged: " + damage))
-                    << path.what;
-            } else if (std::string(path.key) != c.key) {
-                EXPECT_THAT(answers[r], Not(HasSubstr("HY000"))) << path.what;
+        if (c.kind == GuideDamageKind::kTreeCut) {
+            EXPECT_THAT(check.output, HasSubstr("last_pgno is not correct")) << check.output;
+        } else {
+            const std::string found = std::string("/invoices.dat, File Status: ") +
+                                      GuideDamageStatus(c.kind) +
+                                      ": the file is damaged: " + GuideDamageText(c.kind);
+            if (counted) {
+                EXPECT_THAT(check.output, HasSubstr(kGuideDirectory + found));
+            }
+            if (c.whole_guide) {
+                EXPECT_EQ(check.output, GuideBlock(guide_, "text damaged"));
+            }
+            // Describing a copy finds the same damage and leaves the files
+            // as they were.
+            EXPECT_NE(described.status, 0) << described.output;
+            EXPECT_THAT(described.output,
+                        HasSubstr(std::string("The file to describe is damaged: ") + dir_.path() +
+                                  "/check" + found))
+                << described.output;
+
+            // Every read by the damaged key that meets the entry without
+            // its record names the damage; a record left out of an index,
+            // or an entry moved, is met by the reads that come to the end
+            // of the key.
+            std::vector<std::string> statements;
+            for (const GuideRead& path : kGuideReads) {
+                statements.emplace_back(path.statement);
+            }
+            const std::vector<std::string> answers = ReadEach(statements);
+            ASSERT_EQ(answers.size(), std::size(kGuideReads));
+            for (std::size_t r = 0; r < answers.size(); ++r) {
+                const GuideRead& path = kGuideReads[r];
+                const bool meets =
+                    std::string(path.key) == c.key &&
+                    (c.kind == GuideDamageKind::kRecordGone || statements[r].ends_with(">= X'00'"));
+                // A read of whole records through a moved entry meets its
+                // record out of the key's order before the key's end.
+                const bool whole_records = statements[r].find("COUNT") == std::string::npos;
+                if (meets && c.kind == GuideDamageKind::kEntryMoved && whole_records) {
+                    EXPECT_THAT(answers[r], HasSubstr("HY000 Error reading a record from file " +
+                                                      Tree("invoices.dat") + ", File Status: 9/0"))
+                        << path.what;
+                } else if (meets) {
+                    EXPECT_THAT(
+                        answers[r],
+                        HasSubstr("HY000 Error reading a record from file " + Tree("invoices.dat") +
+                                  ", File Status: " + GuideDamageStatus(c.kind) +
+                                  ": the file is damaged: " + GuideDamageText(c.kind)))
+                        << path.what;
+                } else if (std::string(path.key) != c.key) {
+                    EXPECT_THAT(answers[r], Not(HasSubstr("HY000"))) << path.what;
+                }
             }
         }
 
         std::set<int> held;
         for (int n = 1; n <= kGuideInvoices; ++n) {
-            if (!(c.record_gone && n == kDamaged)) {
+            if (!(c.kind == GuideDamageKind::kRecordGone && n == kDamaged)) {
                 held.insert(n);
             }
         }
         const ShellRun salvage = Shell(GuideBlock(guide_, "sh salvage"));
-        ASSERT_EQ(salvage.status, 0) << salvage.output;
+        if (c.kind == GuideDamageKind::kTreeCut) {
+            // A cut tree's salvage has no header of its own, and may find
+            // a record twice (on the page the writer split and on the old
+            // one): the load names it and ends with status 1.
+            EXPECT_NE(ReadFileBytes(dir_.File("invoices.salvage")).rfind("VERSION=3", 0), 0u);
+            ASSERT_TRUE(salvage.status == 0 ||
+                        (salvage.status == 1 &&
+                         salvage.output.find("key already exists") != std::string::npos))
+                << salvage.output;
+        } else {
+            ASSERT_EQ(salvage.status, 0) << salvage.output;
+        }
         ASSERT_TRUE(WriteFileBytes(dir_.File("rebuild.cbl"), GuideBlock(guide_, "cobol rebuild")));
         const ShellRun rebuild = Shell(GuideBlock(guide_, "sh rebuild"));
         ASSERT_EQ(rebuild.status, 0) << rebuild.output;
         const ShellRun again = Check();
         EXPECT_EQ(again.status, 0) << again.output;
+        const ShellRun described_again = Shell(GuideBlock(guide_, "sh check by describing"));
+        EXPECT_EQ(described_again.status, 0) << described_again.output;
         // Every record the damaged file held, and no other; the salvage may
-        // bring back the record a writer removed.
+        // bring back the record a writer removed, and a cut tree the
+        // killed writer's records on the pages that went out.
         std::set<int> rebuilt = Invoices();
-        if (!c.record_gone) {
-            EXPECT_EQ(rebuilt.count(kDamaged), 1u) << "the record left out of an index";
+        if (c.kind == GuideDamageKind::kEntryGone || c.kind == GuideDamageKind::kEntryMoved) {
+            EXPECT_EQ(rebuilt.count(kDamaged), 1u) << "the record whose entry was damaged";
         }
         rebuilt.erase(kDamaged);
         held.erase(kDamaged);
+        if (c.kind == GuideDamageKind::kTreeCut) {
+            std::erase_if(rebuilt,
+                          [](int n) { return n > kGuideInvoices && n <= kCutWriterInvoices; });
+        }
         EXPECT_EQ(rebuilt, held);
     }
 }
@@ -356,8 +472,8 @@ TEST_F(KilledWriterGuide, DescribingADamagedFileSaysItIsDamagedAndHowToCheckIt) 
     RemoveEntry(Tree("invoices.dat"), InvoiceIdOf(50), "");
     const ShellRun described =
         Sql("CREATE TABLE AGAIN (ID DECIMAL(6,0), INVOICE_NO CHAR(10), CUSTOMER CHAR(8), "
-            "AMOUNT NUMERIC(9,2), PRIMARY KEY (ID), FILENAME 'invoices.dat', FILETYPE 'MF') "
-            "ON EXISTING FILE");
+            "AMOUNT NUMERIC(9,2), REGION DECIMAL(3,0), PRIMARY KEY (ID), FILENAME "
+            "'invoices.dat', FILETYPE 'MF') ON EXISTING FILE");
     EXPECT_NE(described.status, 0) << described.output;
     EXPECT_THAT(described.output,
                 HasSubstr("The file to describe is damaged: " + dir_.File("invoices.dat") +
