@@ -264,7 +264,8 @@ struct GuideDamage {
     const char* what;
     const char* key;  // the key whose index the damage is in
     GuideDamageKind kind;
-    bool whole_guide;  // the guide's damaged answer is this one's
+    bool whole_guide;      // the guide's damaged answer is this one's
+    const char* cut = "";  // the tree cut short
 };
 
 const GuideDamage kGuideDamages[] = {
@@ -280,7 +281,9 @@ const GuideDamage kGuideDamages[] = {
      GuideDamageKind::kEntryMoved, false},
     {"an entry of the key of numbers with duplicates moved to another value", "REGION",
      GuideDamageKind::kEntryMoved, false},
-    {"the record tree cut short", "", GuideDamageKind::kTreeCut, false},
+    {"the record tree cut short", "", GuideDamageKind::kTreeCut, false, "invoices.dat"},
+    {"the index of the key with duplicates cut short", "CUSTOMER", GuideDamageKind::kTreeCut, false,
+     "invoices.dat.2"},
 };
 
 // Each key's tree, the value of invoice `n` in it, and the value a killed
@@ -349,13 +352,14 @@ TEST_F(KilledWriterGuide, TheCheckFindsEachDamageAndTheRebuildBringsBackEveryRec
                 break;
             case GuideDamageKind::kTreeCut: {
                 // A writer of more invoices killed before the pages it added
-                // to the record tree went out: the tree as long as the
-                // guide's file, its other trees whole.
+                // to one tree went out: the tree as long as the guide's,
+                // the file's other trees whole.
+                const std::string tree = c.cut;
                 const ShellRun cut = Shell(
-                    "size=$(wc -c < invoices.dat) && mkdir -p longer && cd longer && ../writer " +
-                    std::to_string(kCutWriterInvoices) +
-                    " && truncate -s \"$size\" invoices.dat && mv invoices.dat* .. && cd .. && "
-                    "rmdir longer && ! db5.3_verify -q invoices.dat");
+                    "size=$(wc -c < " + tree + ") && mkdir -p longer && cd longer && ../writer " +
+                    std::to_string(kCutWriterInvoices) + " && truncate -s \"$size\" " + tree +
+                    " && mv invoices.dat* .. && cd .. && rmdir longer && ! db5.3_verify -q " +
+                    tree);
                 ASSERT_EQ(cut.status, 0) << cut.output;
                 break;
             }
@@ -432,10 +436,11 @@ TEST_F(KilledWriterGuide, TheCheckFindsEachDamageAndTheRebuildBringsBackEveryRec
             }
         }
         const ShellRun salvage = Shell(GuideBlock(guide_, "sh salvage"));
-        if (c.kind == GuideDamageKind::kTreeCut) {
-            // A cut tree's salvage has no header of its own, and may find
-            // a record twice (on the page the writer split and on the old
-            // one): the load names it and ends with status 1.
+        const bool record_tree_cut = std::string(c.cut) == "invoices.dat";
+        if (record_tree_cut) {
+            // A cut record tree's salvage has no header of its own, and may
+            // find a record twice (on the page the writer split and on the
+            // old one): the load names it and ends with status 1.
             EXPECT_NE(ReadFileBytes(dir_.File("invoices.salvage")).rfind("VERSION=3", 0), 0u);
             ASSERT_TRUE(salvage.status == 0 ||
                         (salvage.status == 1 &&
