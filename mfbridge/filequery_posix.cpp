@@ -69,12 +69,13 @@ struct FoundKey {
     std::uint32_t length = 0;
     bool lengths_agree = true;
     bool seen = false;
-    // Offsets that no more than half of the `records` disagree with so far:
+    // Offsets that no more than half of the records disagree with so far:
     // where every record agrees, the key's place; where all but a few do,
     // the key's place too, and those few are entries a writer moved without
     // their records.
     std::vector<Place> places;
-    std::uint64_t records = 0;
+    std::uint64_t records = 0;  // of the file
+    std::uint64_t read = 0;     // of them read so far
 
     // The offsets every record agrees with.
     std::vector<std::uint32_t> Agreed() const {
@@ -122,8 +123,14 @@ void NarrowPlaces(FoundKey& found, const DBT& key, const DBT& record) {
     for (Place& place : found.places) {
         place.misses += holds(place.offset) ? 0 : 1;
     }
-    std::erase_if(found.places,
-                  [&](const Place& place) { return place.misses * 2 > found.records; });
+    // An offset that more than half of the records read disagree with is
+    // let go once enough are read, so that a wide record's other offsets
+    // are not tried on every record; one that every record agrees with, or
+    // all but a moved entry among the first, stays.
+    constexpr std::uint64_t kReadBeforeLettingGo = 64;
+    ++found.read;
+    const std::uint64_t bound = found.read < kReadBeforeLettingGo ? found.records : found.read;
+    std::erase_if(found.places, [&](const Place& place) { return place.misses * 2 > bound; });
 }
 
 struct FileFacts {

@@ -28,10 +28,11 @@ enum class KeyAgreement {
 // Reads `alternate` through and looks each entry's record up in `primary`
 // by the record key its first `primary_length` bytes give: an entry
 // without its record; where `places` are given (the key's parts in the
-// record), an entry whose record holds another value there; fewer entries than the `records` of
-// `primary`, a record without its entry; an entry before the one read before it, or more entries
-// than records (each naming a record), leaves that lead back, where the read ends. `each` runs on
-// every entry's value and record.
+// record), an entry whose record holds another value there; fewer entries
+// than the `records` of `primary`, a record without its entry; an entry
+// before the one read before it, or more entries than records (each
+// naming a record), leaves that lead back, where the read ends. `each`
+// runs on every entry's value and record.
 KeyAgreement CheckAlternateTree(
     DB* primary, DB* alternate, std::uint32_t primary_length, std::uint64_t records,
     const std::vector<KeyPart>& places,
