@@ -19,12 +19,15 @@
 
 namespace ks::mfbridge {
 
-// The handler's second status byte after '9' for the two damages, and for
-// a record missing from an alternate key's index, which a read through
-// the key's whole tree finds (keycheck.h).
+// The handler's second status byte after '9' for the two damages, for a
+// record missing from an alternate key's index, which a read through the
+// key's whole tree finds (keycheck.h), and for an alternate key's entry
+// whose record holds another value of the key (a killed rewrite's entry
+// moved to the new value while the record kept the old one).
 inline constexpr unsigned char kIndexOutOfOrder = 41;
 inline constexpr unsigned char kEntryWithoutRecord = 71;
 inline constexpr unsigned char kRecordWithoutEntry = 72;
+inline constexpr unsigned char kEntryWithAnotherValue = 73;
 
 // Before the handler runs `code` on `fcd`: opens, starts and keyed reads
 // begin a new read order by the key of reference; closes and reads of the

@@ -64,4 +64,61 @@ inline void RemoveEntryOnly(const std::string& path, std::int32_t value, std::in
     RemoveEntry(path + ".1", IntegerKeyBytes(value), IntegerKeyBytes(id));
 }
 
+// The key of the entry of the B-tree file `tree` that names the record key
+// `record_key` (its data begins with it); empty where none does.
+inline std::string EntryKeyNaming(const std::string& tree, const std::string& record_key) {
+    DB* db = nullptr;
+    std::string found;
+    if (db_create(&db, nullptr, 0) != 0) {
+        return found;
+    }
+    DBC* cursor = nullptr;
+    if (db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, DB_RDONLY, 0) == 0 &&
+        db->cursor(db, nullptr, &cursor, 0) == 0) {
+        DBT key{};
+        DBT data{};
+        for (int got = cursor->get(cursor, &key, &data, DB_FIRST); got == 0 && found.empty();
+             got = cursor->get(cursor, &key, &data, DB_NEXT)) {
+            if (data.size >= record_key.size() &&
+                std::memcmp(data.data, record_key.data(), record_key.size()) == 0) {
+                found.assign(static_cast<const char*>(key.data), key.size);
+            }
+        }
+        cursor->close(cursor);
+    }
+    db->close(db, 0);
+    return found;
+}
+
+// Moves the entry of the B-tree file `tree` that names the record key
+// `record_key` to the key `to`, its data kept: a rewrite that changed an
+// alternate key's value, killed once the index's pages were written and
+// before the record's page was. The record keeps its old value, which no
+// entry has any more.
+inline void MoveEntry(const std::string& tree, const std::string& record_key, std::string to) {
+    std::string from = EntryKeyNaming(tree, record_key);
+    ASSERT_FALSE(from.empty()) << "no entry names the record in " << tree;
+    DB* db = nullptr;
+    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
+    ASSERT_EQ(db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
+    DBC* cursor = nullptr;
+    ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
+    DBT key = EntryOf(from);
+    DBT data{};
+    std::string named;
+    for (int got = cursor->get(cursor, &key, &data, DB_SET); got == 0 && named.empty();
+         got = cursor->get(cursor, &key, &data, DB_NEXT_DUP)) {
+        if (data.size >= record_key.size() &&
+            std::memcmp(data.data, record_key.data(), record_key.size()) == 0) {
+            named.assign(static_cast<const char*>(data.data), data.size);
+            EXPECT_EQ(cursor->del(cursor, 0), 0);
+        }
+    }
+    cursor->close(cursor);
+    DBT moved = EntryOf(to);
+    DBT entry = EntryOf(named);
+    EXPECT_EQ(db->put(db, nullptr, &moved, &entry, 0), 0);
+    db->close(db, 0);
+}
+
 }  // namespace ks::test

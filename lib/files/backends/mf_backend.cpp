@@ -103,6 +103,9 @@ std::string StatusReason(const KSTCHAR_T* text, MfFile& file) {
         status += ": the file is damaged: an index entry has no record";
     } else if (IsNine(file, ks::mf::kRecordWithoutEntry)) {
         status += ": the file is damaged: a record is missing from an index";
+    } else if (IsNine(file, ks::mf::kEntryWithAnotherValue)) {
+        status +=
+            ": the file is damaged: an index entry leads to a record that holds another value";
     } else if (StatusIs(file, "44")) {
         status += LengthRefused(file.view());
     }
@@ -111,7 +114,8 @@ std::string StatusReason(const KSTCHAR_T* text, MfFile& file) {
 
 bool IsDamaged(MfFile& file) {
     return IsNine(file, ks::mf::kDamagedFile) || IsNine(file, ks::mf::kEntryWithoutRecord) ||
-           IsNine(file, ks::mf::kRecordWithoutEntry);
+           IsNine(file, ks::mf::kRecordWithoutEntry) ||
+           IsNine(file, ks::mf::kEntryWithAnotherValue);
 }
 
 namespace {

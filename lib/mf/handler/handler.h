@@ -52,6 +52,9 @@ inline constexpr KSBYTE_T kDamagedFile = 41;
 inline constexpr KSBYTE_T kEntryWithoutRecord = 71;
 // An indexed file with a record missing from an alternate key's index.
 inline constexpr KSBYTE_T kRecordWithoutEntry = 72;
+// An indexed file with an alternate key's entry whose record holds another
+// value of that key.
+inline constexpr KSBYTE_T kEntryWithAnotherValue = 73;
 
 // Reads by key `Key` (the description's key number, 1 or more: an
 // alternate key) of the open local file `Fcd` put only that key's bytes into
