@@ -11,6 +11,7 @@
 #include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
+#include "mfbridge/reads/treewalk.h"
 
 namespace ks::mfbridge {
 
@@ -36,6 +37,17 @@ struct ReadOrder {
     std::vector<std::vector<KeyPart>> firsts;
     std::vector<bool> known;
     bool record_key_known = false;
+    // What a keyed read or a start by an alternate key of one part asked
+    // for: the first `asked.size()` bytes of the key in the record area
+    // before the call (`asked_whole`: all of it). The record the read (or
+    // the first read after the start) gives holds them, or by a start not
+    // less (kNotBefore) or greater (kAfter) a value not before them, where
+    // its entry holds its value.
+    enum class Asked { kNone, kEqual, kNotBefore, kAfter } asking = Asked::kNone;
+    std::string asked;
+    KeyPart asked_part;
+    bool asked_whole = false;
+    std::uint32_t asked_key = 0;
 };
 
 namespace {
@@ -178,6 +190,51 @@ void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
     order.by_record_key = SameParts(order.order, order.record_key);
 }
 
+// Notes what a keyed read or a start (`code`) by key `key` asks for, where
+// the key is an alternate key of one part: a start compares the first
+// `keylength` bytes where the description gives fewer than the key's.
+void Ask(ReadOrder& order, std::uint16_t code, const unsigned char* fcd, std::uint32_t key) {
+    using namespace ks::mf::op;
+    order.asking = ReadOrder::Asked::kNone;
+    const bool equal = IsKeyedReadCode(code) || code == kStartEqual || code == kStartEqualAnyLength;
+    if (key == 0 || key >= order.firsts.size() || order.firsts[key].empty() ||
+        !(equal || code == kStartGreater || code == kStartGreaterOrEqual)) {
+        return;
+    }
+    const std::vector<KeyPart> parts = KeyParts(fcd, key);
+    const unsigned char* record = RecordArea(fcd);
+    if (parts.size() != 1 || record == nullptr ||
+        parts.front().offset + parts.front().length > BigEndian(fcd + kMaxLength, 4)) {
+        return;
+    }
+    order.asked_part = parts.front();
+    const std::uint32_t length = BigEndian(fcd + kKeyLength, 2);
+    order.asked_whole = IsKeyedReadCode(code) || length == 0 || length >= parts.front().length;
+    if (!order.asked_whole) {
+        order.asked_part.length = length;
+    }
+    order.asked.assign(reinterpret_cast<const char*>(record) + order.asked_part.offset,
+                       order.asked_part.length);
+    order.asking = equal                          ? ReadOrder::Asked::kEqual
+                   : code == kStartGreaterOrEqual ? ReadOrder::Asked::kNotBefore
+                                                  : ReadOrder::Asked::kAfter;
+    order.asked_key = key;
+}
+
+// Whether the record just read holds what the keyed read or start before
+// it asked for (Ask); each ask is held against one record.
+bool HoldsAsked(ReadOrder& order, const unsigned char* fcd) {
+    const ReadOrder::Asked asking = order.asking;
+    order.asking = ReadOrder::Asked::kNone;
+    const unsigned char* record = RecordArea(fcd);
+    if (asking == ReadOrder::Asked::kNone || record == nullptr) {
+        return true;
+    }
+    const int against =
+        std::memcmp(record + order.asked_part.offset, order.asked.data(), order.asked.size());
+    return asking == ReadOrder::Asked::kEqual ? against == 0 : against >= 0;
+}
+
 // Forgets the key parts taken: the handler's open may fill in the block.
 void ForgetKeys(ReadOrder& order) {
     order.firsts.clear();
@@ -202,7 +259,10 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
             Begin(order, fcd, 0);
             ForgetKeys(order);
         } else if (IsStartCode(code) || IsKeyedReadCode(code)) {
-            Begin(orders.Get(fcd), fcd, BigEndian(fcd + kKeyId, 2));
+            ReadOrder& order = orders.Get(fcd);
+            const std::uint32_t key = BigEndian(fcd + kKeyId, 2);
+            Begin(order, fcd, key);
+            Ask(order, code, fcd, key);
         }
     } catch (const std::bad_alloc&) {
         // Without memory the order is not held: reads go on unchecked.
@@ -218,8 +278,13 @@ void HoldAgainst(ReadOrder* order, bool next_read, unsigned char* fcd) noexcept 
             return;
         }
         if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && next_read) {
+            order->asking = ReadOrder::Asked::kNone;
             SetNine(fcd, kEntryWithoutRecord);
-        } else if (fcd[kStatus] == '0' && !InOrder(*order, fcd)) {
+        } else if (fcd[kStatus] != '0') {
+            order->asking = ReadOrder::Asked::kNone;
+        } else if (!HoldsAsked(*order, fcd)) {
+            SetNine(fcd, kEntryWithAnotherValue);
+        } else if (!InOrder(*order, fcd)) {
             SetNine(fcd, kIndexOutOfOrder);
         }
     } catch (const std::bad_alloc&) {
@@ -227,13 +292,40 @@ void HoldAgainst(ReadOrder* order, bool next_read, unsigned char* fcd) noexcept 
     }
 }
 
+// A keyed read or a start by an alternate key that found no record ("23"):
+// where the key's tree holds an entry of the whole value asked for (by a
+// start not less, one not before it), its record is missing (9/071), as a
+// read on through the key finds.
+void HoldNotFound(ReadOrder* order, unsigned char* fcd) noexcept {
+    if (order == nullptr) {
+        return;
+    }
+    const ReadOrder::Asked asking = order->asking;
+    order->asking = ReadOrder::Asked::kNone;
+    if (!order->asked_whole ||
+        (asking != ReadOrder::Asked::kEqual && asking != ReadOrder::Asked::kNotBefore)) {
+        return;
+    }
+    if (AlternateEntryThere(fcd, order->asked_key, order->asked,
+                            asking == ReadOrder::Asked::kEqual)) {
+        SetNine(fcd, kEntryWithoutRecord);
+    }
+}
+
 }  // namespace
 
 void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
-    if (fcd[kOrganization] != kIndexed || !(IsNextReadCode(code) || IsKeyedReadCode(code))) {
+    if (fcd[kOrganization] != kIndexed) {
         return;
     }
-    HoldAgainst(Orders().Find(fcd), IsNextReadCode(code), fcd);
+    const bool keyed_read = IsKeyedReadCode(code);
+    if ((keyed_read || IsStartCode(code)) && fcd[kStatus] == '2' && fcd[kStatus + 1] == '3') {
+        HoldNotFound(Orders().Find(fcd), fcd);
+        return;
+    }
+    if (keyed_read || IsNextReadCode(code)) {
+        HoldAgainst(Orders().Find(fcd), IsNextReadCode(code), fcd);
+    }
 }
 
 ReadOrder* NextReadOrder(const unsigned char* fcd) noexcept {

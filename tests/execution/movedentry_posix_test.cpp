@@ -235,5 +235,33 @@ TEST_F(MovedEntryReads, EveryReadThatMeetsTheDamageReportsIt) {
         EXPECT_GE(through_key, d.key == 4 ? 12 : 7);
     }
 }
+// Writes find their records through the same index by GnuCOBOL's own
+// handler (the file open for writing), whose keyed reads and starts by a
+// key of one part have the record they give held against the value asked
+// for: an UPDATE by the unique key's damaged value ends with the damage
+// (after the rows before it), and changes no record through the entry.
+TEST_F(MovedEntryReads, AnUpdateThroughTheDamagedEntryReportsIt) {
+    const std::vector<std::string> sound = Trees();
+    for (const IndexDamage& d : kDamages) {
+        if (d.key != 2) {
+            continue;
+        }
+        SCOPED_TRACE(d.what);
+        PutBack(sound);
+        d.make(file_);
+        ks::sql::CloseKeptTables(queue_);
+        for (const char* update : {"UPDATE ITEMS SET TXT = 'w' WHERE {K} = {V}",
+                                   "UPDATE ITEMS SET TXT = 'w' WHERE {K} IN ({O}, {V})"}) {
+            const std::string text = DamageReadOf(update, d);
+            const std::vector<Row> rows = Run(text);
+            ASSERT_FALSE(rows.empty()) << text;
+            EXPECT_THAT(rows.back(),
+                        ElementsAre("error:", AllOf(HasSubstr(file_), HasSubstr(d.damage))))
+                << text;
+        }
+        EXPECT_EQ(Run("SELECT ITEM_ID FROM ITEMS WHERE TXT = 'w'"), Rows({{"100"}}));
+    }
+}
+
 }  // namespace
 }  // namespace ks::test
