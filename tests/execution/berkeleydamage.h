@@ -30,26 +30,33 @@ inline DBT EntryOf(std::string& bytes) {
 
 // Removes from the B-tree file `tree` the first entry of `key` whose data
 // begins with `data_prefix`: one of the file's trees changed without the
-// others.
-inline void RemoveEntry(const std::string& tree, std::string key, const std::string& data_prefix) {
+// others. The entry's data, empty where none was removed.
+inline std::string RemoveEntry(const std::string& tree, std::string key,
+                               const std::string& data_prefix) {
     DB* db = nullptr;
-    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
-    ASSERT_EQ(db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
-    DBC* cursor = nullptr;
-    ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
-    DBT entry = EntryOf(key);
-    DBT data{};
-    bool removed = false;
-    for (int got = cursor->get(cursor, &entry, &data, DB_SET); got == 0 && !removed;
-         got = cursor->get(cursor, &entry, &data, DB_NEXT_DUP)) {
-        if (data.size >= data_prefix.size() &&
-            std::memcmp(data.data, data_prefix.data(), data_prefix.size()) == 0) {
-            removed = cursor->del(cursor, 0) == 0;
-        }
+    std::string removed;
+    if (db_create(&db, nullptr, 0) != 0) {
+        ADD_FAILURE() << "no handle for " << tree;
+        return removed;
     }
-    EXPECT_TRUE(removed) << "no entry of " << key << " in " << tree;
-    cursor->close(cursor);
+    DBC* cursor = nullptr;
+    if (db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0) == 0 &&
+        db->cursor(db, nullptr, &cursor, 0) == 0) {
+        DBT entry = EntryOf(key);
+        DBT data{};
+        for (int got = cursor->get(cursor, &entry, &data, DB_SET); got == 0 && removed.empty();
+             got = cursor->get(cursor, &entry, &data, DB_NEXT_DUP)) {
+            if (data.size >= data_prefix.size() &&
+                std::memcmp(data.data, data_prefix.data(), data_prefix.size()) == 0) {
+                const std::string bytes(static_cast<const char*>(data.data), data.size);
+                removed = cursor->del(cursor, 0) == 0 ? bytes : "";
+            }
+        }
+        cursor->close(cursor);
+    }
     db->close(db, 0);
+    EXPECT_FALSE(removed.empty()) << "no entry of " << key << " in " << tree;
+    return removed;
 }
 
 // Removes the record of `id` from the file's record tree alone: its
@@ -96,25 +103,13 @@ inline std::string EntryKeyNaming(const std::string& tree, const std::string& re
 // before the record's page was. The record keeps its old value, which no
 // entry has any more.
 inline void MoveEntry(const std::string& tree, const std::string& record_key, std::string to) {
-    std::string from = EntryKeyNaming(tree, record_key);
+    const std::string from = EntryKeyNaming(tree, record_key);
     ASSERT_FALSE(from.empty()) << "no entry names the record in " << tree;
+    std::string named = RemoveEntry(tree, from, record_key);
+    ASSERT_FALSE(named.empty());
     DB* db = nullptr;
     ASSERT_EQ(db_create(&db, nullptr, 0), 0);
     ASSERT_EQ(db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
-    DBC* cursor = nullptr;
-    ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
-    DBT key = EntryOf(from);
-    DBT data{};
-    std::string named;
-    for (int got = cursor->get(cursor, &key, &data, DB_SET); got == 0 && named.empty();
-         got = cursor->get(cursor, &key, &data, DB_NEXT_DUP)) {
-        if (data.size >= record_key.size() &&
-            std::memcmp(data.data, record_key.data(), record_key.size()) == 0) {
-            named.assign(static_cast<const char*>(data.data), data.size);
-            EXPECT_EQ(cursor->del(cursor, 0), 0);
-        }
-    }
-    cursor->close(cursor);
     DBT moved = EntryOf(to);
     DBT entry = EntryOf(named);
     EXPECT_EQ(db->put(db, nullptr, &moved, &entry, 0), 0);
