@@ -11,7 +11,6 @@
 #include "mfbridge/fcd/opcodekinds.h"
 #include "mfbridge/reads/filestates.h"
 #include "mfbridge/reads/keyparts.h"
-#include "mfbridge/reads/treewalk.h"
 
 namespace ks::mfbridge {
 
@@ -39,15 +38,12 @@ struct ReadOrder {
     bool record_key_known = false;
     // What a keyed read or a start by an alternate key of one part asked
     // for: the first `asked.size()` bytes of the key in the record area
-    // before the call (`asked_whole`: all of it). The record the read (or
-    // the first read after the start) gives holds them, or by a start not
-    // less (kNotBefore) or greater (kAfter) a value not before them, where
-    // its entry holds its value.
-    enum class Asked { kNone, kEqual, kNotBefore, kAfter } asking = Asked::kNone;
+    // before the call. The record the read (or the first read after the
+    // start) gives holds them, or by a start not less or greater a value
+    // not before them, where its entry holds its value.
+    enum class Asked { kNone, kEqual, kNotBefore } asking = Asked::kNone;
     std::string asked;
     KeyPart asked_part;
-    bool asked_whole = false;
-    std::uint32_t asked_key = 0;
 };
 
 namespace {
@@ -209,16 +205,12 @@ void Ask(ReadOrder& order, std::uint16_t code, const unsigned char* fcd, std::ui
     }
     order.asked_part = parts.front();
     const std::uint32_t length = BigEndian(fcd + kKeyLength, 2);
-    order.asked_whole = IsKeyedReadCode(code) || length == 0 || length >= parts.front().length;
-    if (!order.asked_whole) {
+    if (!IsKeyedReadCode(code) && length > 0 && length < order.asked_part.length) {
         order.asked_part.length = length;
     }
     order.asked.assign(reinterpret_cast<const char*>(record) + order.asked_part.offset,
                        order.asked_part.length);
-    order.asking = equal                          ? ReadOrder::Asked::kEqual
-                   : code == kStartGreaterOrEqual ? ReadOrder::Asked::kNotBefore
-                                                  : ReadOrder::Asked::kAfter;
-    order.asked_key = key;
+    order.asking = equal ? ReadOrder::Asked::kEqual : ReadOrder::Asked::kNotBefore;
 }
 
 // Whether the record just read holds what the keyed read or start before
@@ -292,40 +284,13 @@ void HoldAgainst(ReadOrder* order, bool next_read, unsigned char* fcd) noexcept 
     }
 }
 
-// A keyed read or a start by an alternate key that found no record ("23"):
-// where the key's tree holds an entry of the whole value asked for (by a
-// start not less, one not before it), its record is missing (9/071), as a
-// read on through the key finds.
-void HoldNotFound(ReadOrder* order, unsigned char* fcd) noexcept {
-    if (order == nullptr) {
-        return;
-    }
-    const ReadOrder::Asked asking = order->asking;
-    order->asking = ReadOrder::Asked::kNone;
-    if (!order->asked_whole ||
-        (asking != ReadOrder::Asked::kEqual && asking != ReadOrder::Asked::kNotBefore)) {
-        return;
-    }
-    if (AlternateEntryThere(fcd, order->asked_key, order->asked,
-                            asking == ReadOrder::Asked::kEqual)) {
-        SetNine(fcd, kEntryWithoutRecord);
-    }
-}
-
 }  // namespace
 
 void AfterCall(std::uint16_t code, unsigned char* fcd) noexcept {
-    if (fcd[kOrganization] != kIndexed) {
+    if (fcd[kOrganization] != kIndexed || !(IsNextReadCode(code) || IsKeyedReadCode(code))) {
         return;
     }
-    const bool keyed_read = IsKeyedReadCode(code);
-    if ((keyed_read || IsStartCode(code)) && fcd[kStatus] == '2' && fcd[kStatus + 1] == '3') {
-        HoldNotFound(Orders().Find(fcd), fcd);
-        return;
-    }
-    if (keyed_read || IsNextReadCode(code)) {
-        HoldAgainst(Orders().Find(fcd), IsNextReadCode(code), fcd);
-    }
+    HoldAgainst(Orders().Find(fcd), IsNextReadCode(code), fcd);
 }
 
 ReadOrder* NextReadOrder(const unsigned char* fcd) noexcept {

@@ -26,7 +26,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace ks::mfbridge {
 
@@ -100,13 +99,5 @@ bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size
 // after it, the reads end there, that read not made.
 bool ReadNextRunByWalk(unsigned char* fcd, bool (*read_on)(void* context, unsigned char* fcd),
                        void* context) noexcept;
-
-// Whether the tree of alternate key `key` (from 1) of the indexed file of
-// `fcd` holds an entry whose value begins with `value` (`at_value`) or one
-// not before it, read from the file as it is now: where the handler found
-// no record so, the entry is there without its record. False where it
-// cannot be told.
-bool AlternateEntryThere(const unsigned char* fcd, std::uint32_t key, const std::string& value,
-                         bool at_value) noexcept;
 
 }  // namespace ks::mfbridge

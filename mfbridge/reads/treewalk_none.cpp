@@ -23,8 +23,4 @@ bool ReadNextRunByWalk(unsigned char*, bool (*)(void*, unsigned char*), void*) n
     return false;
 }
 
-bool AlternateEntryThere(const unsigned char*, std::uint32_t, const std::string&, bool) noexcept {
-    return false;
-}
-
 }  // namespace ks::mfbridge

@@ -1253,22 +1253,4 @@ bool ReadPassingByWalk(unsigned char* fcd, const unsigned char* value, std::size
     }
 }
 
-bool AlternateEntryThere(const unsigned char* fcd, std::uint32_t key, const std::string& value,
-                         bool at_value) noexcept {
-    try {
-        const Db tree = OpenTree(FcdFileName(fcd) + "." + std::to_string(key));
-        const Cursor cursor = tree ? OpenCursor(tree.get()) : Cursor{};
-        if (!cursor) {
-            return false;
-        }
-        std::string wanted = value;
-        DBT entry = Bytes(wanted);
-        DBT data{};
-        return cursor->get(cursor.get(), &entry, &data, DB_SET_RANGE) == 0 &&
-               (!at_value || KeyBegins(entry, value, value.size()));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 }  // namespace ks::mfbridge

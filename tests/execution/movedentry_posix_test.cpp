@@ -238,12 +238,12 @@ TEST_F(MovedEntryReads, EveryReadThatMeetsTheDamageReportsIt) {
 // Writes find their records through the same index by GnuCOBOL's own
 // handler (the file open for writing), whose keyed reads and starts by a
 // key of one part have the record they give held against the value asked
-// for: an UPDATE by the unique key's damaged value ends with the damage
+// for: an UPDATE by the unique key's moved value ends with the damage
 // (after the rows before it), and changes no record through the entry.
-TEST_F(MovedEntryReads, AnUpdateThroughTheDamagedEntryReportsIt) {
+TEST_F(MovedEntryReads, AnUpdateThroughAMovedEntryReportsIt) {
     const std::vector<std::string> sound = Trees();
     for (const IndexDamage& d : kDamages) {
-        if (d.key != 2) {
+        if (d.key != 2 || d.damage != kAnotherValueText) {
             continue;
         }
         SCOPED_TRACE(d.what);
@@ -261,6 +261,19 @@ TEST_F(MovedEntryReads, AnUpdateThroughTheDamagedEntryReportsIt) {
         }
         EXPECT_EQ(Run("SELECT ITEM_ID FROM ITEMS WHERE TXT = 'w'"), Rows({{"100"}}));
     }
+}
+
+// A file kept open for writing by a transaction: what its handler has not
+// written out yet is not in the files, so a record it deleted, whose entry
+// the files still hold, is not found again without an alarm.
+TEST_F(MovedEntryReads, ARecordTheTransactionDeletedIsNoDamage) {
+    Prepared by_code(queue_, handle_, "DELETE FROM ITEMS WHERE ITEM_CODE = 'K005'",
+                     "Autocommit=Off");
+    EXPECT_EQ(Execute(by_code.get()), Rows({{"1"}}));
+    EXPECT_EQ(Execute(by_code.get()), Rows({{"0"}}));
+    Prepared by_group(queue_, handle_, "DELETE FROM ITEMS WHERE ITEM_GRP = 6", "Autocommit=Off");
+    EXPECT_EQ(Execute(by_group.get()), Rows({{"10"}}));
+    EXPECT_EQ(Execute(by_group.get()), Rows({{"0"}}));
 }
 
 }  // namespace
