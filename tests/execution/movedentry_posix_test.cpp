@@ -1,11 +1,13 @@
 // Reads of GnuCOBOL files whose alternate index a killed writer left at
 // odds with the records: an entry moved to a value its record does not
-// hold (a killed rewrite), on a unique text key and on a DECIMAL key with
-// duplicates, and an entry without its record. Every read that meets such
-// an entry, by equality, IN list, join, range or ORDER BY, whole records or
-// the key's entries alone, ends with an error naming the file and the
-// damage, never with rows no record holds or with rows left out; the same
-// reads of the sound file answer without one.
+// hold (a killed rewrite), on a unique text key, a DECIMAL key with
+// duplicates and an INTEGER key with duplicates, and an entry without its
+// record. Every read through the index that meets such an entry, by
+// equality, IN list, join, range or ORDER BY, whole records or the key's
+// entries alone, ends with an error naming the file and the damage, never
+// with rows no record holds or with rows left out; reads the plan answers
+// from the records answer as on the sound file, where every read answers
+// without an error.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,7 +107,8 @@ class MovedEntryReads : public EngineTest {
 
 // Reads by the damaged key, each of whole records and of the key's entries
 // alone: {K} the key's column, {V} the damaged value, {O} a sound one, {F}
-// the range's bound, {W} the column of WANTED the join looks up by.
+// and {T} a range's bounds around {V}, {W} the column of WANTED the join
+// looks up by.
 const char* const kDamageReads[] = {
     "SELECT ITEM_ID, {K} FROM ITEMS WHERE {K} = {V}",
     "SELECT * FROM ITEMS WHERE {K} = {V}",
