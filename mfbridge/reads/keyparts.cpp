@@ -129,4 +129,20 @@ bool PutKeyParts(unsigned char* fcd, const std::vector<KeyPart>& parts, const st
     return true;
 }
 
+bool RecordHoldsKey(const void* record, std::size_t record_size, const std::vector<KeyPart>& parts,
+                    const void* value, std::size_t value_size) {
+    const auto* bytes = static_cast<const unsigned char*>(record);
+    const auto* wanted = static_cast<const unsigned char*>(value);
+    std::size_t at = 0;
+    for (const KeyPart& part : parts) {
+        if (part.offset > record_size || part.length > record_size - part.offset ||
+            part.length > value_size - at ||
+            std::memcmp(bytes + part.offset, wanted + at, part.length) != 0) {
+            return false;
+        }
+        at += part.length;
+    }
+    return at == value_size;
+}
+
 }  // namespace ks::mfbridge

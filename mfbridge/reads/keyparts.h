@@ -3,6 +3,7 @@
 // area. Big-endian numbers, as the description holds them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,5 +59,11 @@ bool PutKeyParts(unsigned char* fcd, const std::vector<KeyPart>& parts, const st
 // against `key` byte by byte as unsigned values (as std::string compares):
 // below 0, 0 or above 0.
 int CompareKey(const unsigned char* fcd, const std::vector<KeyPart>& parts, const std::string& key);
+// Whether the `record_size` bytes of `record` hold the key `value` (of
+// `value_size` bytes, the bytes of `parts` one after the other) at the
+// places of `parts`: a record read through an index entry holds the
+// entry's value there, unless the index was left behind by a writer.
+bool RecordHoldsKey(const void* record, std::size_t record_size, const std::vector<KeyPart>& parts,
+                    const void* value, std::size_t value_size);
 
 }  // namespace ks::mfbridge

@@ -36,6 +36,14 @@ struct ReadOrder {
     std::vector<std::vector<KeyPart>> firsts;
     std::vector<bool> known;
     bool record_key_known = false;
+    // What a keyed read or a start by an alternate key of one part asked
+    // for: the first `asked.size()` bytes of the key in the record area
+    // before the call. The record the read (or the first read after the
+    // start) gives holds them, or by a start not less or greater a value
+    // not before them, where its entry holds its value.
+    enum class Asked { kNone, kEqual, kNotBefore } asking = Asked::kNone;
+    std::string asked;
+    KeyPart asked_part;
 };
 
 namespace {
@@ -178,6 +186,47 @@ void Begin(ReadOrder& order, const unsigned char* fcd, std::uint32_t key) {
     order.by_record_key = SameParts(order.order, order.record_key);
 }
 
+// Notes what a keyed read or a start (`code`) by key `key` asks for, where
+// the key is an alternate key of one part: a start compares the first
+// `keylength` bytes where the description gives fewer than the key's.
+void Ask(ReadOrder& order, std::uint16_t code, const unsigned char* fcd, std::uint32_t key) {
+    using namespace ks::mf::op;
+    order.asking = ReadOrder::Asked::kNone;
+    const bool equal = IsKeyedReadCode(code) || code == kStartEqual || code == kStartEqualAnyLength;
+    if (key == 0 || key >= order.firsts.size() || order.firsts[key].empty() ||
+        !(equal || code == kStartGreater || code == kStartGreaterOrEqual)) {
+        return;
+    }
+    const std::vector<KeyPart> parts = KeyParts(fcd, key);
+    const unsigned char* record = RecordArea(fcd);
+    if (parts.size() != 1 || record == nullptr ||
+        parts.front().offset + parts.front().length > BigEndian(fcd + kMaxLength, 4)) {
+        return;
+    }
+    order.asked_part = parts.front();
+    const std::uint32_t length = BigEndian(fcd + kKeyLength, 2);
+    if (!IsKeyedReadCode(code) && length > 0 && length < order.asked_part.length) {
+        order.asked_part.length = length;
+    }
+    order.asked.assign(reinterpret_cast<const char*>(record) + order.asked_part.offset,
+                       order.asked_part.length);
+    order.asking = equal ? ReadOrder::Asked::kEqual : ReadOrder::Asked::kNotBefore;
+}
+
+// Whether the record just read holds what the keyed read or start before
+// it asked for (Ask); each ask is held against one record.
+bool HoldsAsked(ReadOrder& order, const unsigned char* fcd) {
+    const ReadOrder::Asked asking = order.asking;
+    order.asking = ReadOrder::Asked::kNone;
+    const unsigned char* record = RecordArea(fcd);
+    if (asking == ReadOrder::Asked::kNone || record == nullptr) {
+        return true;
+    }
+    const int against =
+        std::memcmp(record + order.asked_part.offset, order.asked.data(), order.asked.size());
+    return asking == ReadOrder::Asked::kEqual ? against == 0 : against >= 0;
+}
+
 // Forgets the key parts taken: the handler's open may fill in the block.
 void ForgetKeys(ReadOrder& order) {
     order.firsts.clear();
@@ -202,7 +251,10 @@ void BeforeCall(std::uint16_t code, const unsigned char* fcd) noexcept {
             Begin(order, fcd, 0);
             ForgetKeys(order);
         } else if (IsStartCode(code) || IsKeyedReadCode(code)) {
-            Begin(orders.Get(fcd), fcd, BigEndian(fcd + kKeyId, 2));
+            ReadOrder& order = orders.Get(fcd);
+            const std::uint32_t key = BigEndian(fcd + kKeyId, 2);
+            Begin(order, fcd, key);
+            Ask(order, code, fcd, key);
         }
     } catch (const std::bad_alloc&) {
         // Without memory the order is not held: reads go on unchecked.
@@ -218,8 +270,13 @@ void HoldAgainst(ReadOrder* order, bool next_read, unsigned char* fcd) noexcept 
             return;
         }
         if (fcd[kStatus] == '2' && fcd[kStatus + 1] == '3' && next_read) {
+            order->asking = ReadOrder::Asked::kNone;
             SetNine(fcd, kEntryWithoutRecord);
-        } else if (fcd[kStatus] == '0' && !InOrder(*order, fcd)) {
+        } else if (fcd[kStatus] != '0') {
+            order->asking = ReadOrder::Asked::kNone;
+        } else if (!HoldsAsked(*order, fcd)) {
+            SetNine(fcd, kEntryWithOtherValue);
+        } else if (!InOrder(*order, fcd)) {
             SetNine(fcd, kIndexOutOfOrder);
         }
     } catch (const std::bad_alloc&) {

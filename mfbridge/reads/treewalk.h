@@ -38,8 +38,10 @@ namespace ks::mfbridge {
 // behind it); true then, with the status set: "00",
 // "10" at an end of the key's tree, "46" after that, "23" for an alternate
 // key entry whose record is missing met reading on (the read order makes it
-// 9/071), 9/071 for one a keyed read or a start finds, 30 for a tree that
-// cannot be read or a record longer than the file's, 9/105 without memory.
+// 9/071), 9/071 for one a keyed read or a start finds, 9/073 for an entry
+// whose record holds another value of the key (a record read through an
+// entry holds the entry's value), 30 for a tree that cannot be read or a
+// record longer than the file's, 9/105 without memory.
 // A read that comes to the end of an alternate key's tree has the key held
 // against the records (keycheck.h): 9/071, 9/072 or 9/041 in the place of
 // "10" where they do not agree.
@@ -54,12 +56,13 @@ void AfterHandler(std::uint16_t code, const unsigned char* fcd) noexcept;
 // names, into the record area at their places (the rest of the area is
 // left as it was, the current length is the longest record's), without
 // reading the record from the primary tree; 0 reads whole records again.
-// Whether an entry's record is there is looked up for the first entries
-// read (as many as the two trees have pages), then taken on trust while
-// the key's tree holds as many entries as the primary tree holds records
-// (counted once while the file is open); where they differ each entry's
-// record is looked up, and a missing one answers "23" as a whole read
-// does. Reads the handler answers, and reads by another key, put whole
+// Whether an entry's record is there and holds the entry's value is looked
+// up for the first entries read (as many as the two trees have pages),
+// then taken on trust where the key's whole tree agrees with the records
+// (keycheck.h; checked once while the file is open); where it does not,
+// each entry's record is looked up, and a missing one answers "23", one of
+// another value 9/073, as a whole read does: no entry answers a key that
+// no record holds. Reads the handler answers, and reads by another key, put whole
 // records. True where the walk serves the file.
 bool ReadKeysOnly(const unsigned char* fcd, std::uint32_t key) noexcept;
 

@@ -372,6 +372,25 @@ std::uint32_t PrimaryLength(TreeWalk& walk, const unsigned char* fcd) {
     return walk.primary_length;
 }
 
+// The parts of key `key` (from 0), kept for the key read last: the key
+// block stays as it is while the file is open.
+const std::vector<KeyPart>& PartsOfKey(TreeWalk& walk, const unsigned char* fcd,
+                                       std::uint32_t key) {
+    if (walk.parts_key != key) {
+        walk.parts = KeyParts(fcd, key);
+        walk.parts_key = key;
+    }
+    return walk.parts;
+}
+
+// Whether `record`, read through an entry of alternate key `key` whose
+// value is `value`, holds that value: a writer killed between the trees'
+// pages can leave the entry moved to a value its record does not hold.
+bool HoldsEntryValue(TreeWalk& walk, const unsigned char* fcd, std::uint32_t key, const void* value,
+                     std::size_t size, const DBT& record) {
+    return RecordHoldsKey(record.data, record.size, PartsOfKey(walk, fcd, key), value, size);
+}
+
 bool StartsWith(const DBT& data, const std::string& bytes) {
     return data.size >= bytes.size() && std::memcmp(data.data, bytes.data(), bytes.size()) == 0;
 }
@@ -415,13 +434,16 @@ std::uint64_t TreePages(DB* tree) {
 }
 
 // Whether the entry about to be read from the open alternate tree may be
-// taken to have its record without looking it up: its tree holds as many
-// entries as the primary tree holds records. Counting reads every page of
-// both trees (about as costly as a lookup a page), so the first entries
-// read have their records looked up, as many as the trees have pages,
-// and only a key read further is counted, once while the file is open: a
-// short read never pays for the count, a long one pays at most twice.
-bool EntriesTrusted(TreeWalk& walk) {
+// taken to have its record, holding the entry's value, without looking it
+// up: the key's whole tree agrees with the records (keycheck.h). The check
+// looks every entry's record up, so the first entries read have their
+// records looked up, as many as the trees have pages, and only a key read
+// further is checked, once while the file is open (and once a process
+// while the files stay as they are, as a read to the key's end checks
+// it): a short read never pays for the check, a long one at most twice.
+// Counting both trees would not do: an entry moved to another value
+// leaves as many entries as records.
+bool EntriesTrusted(TreeWalk& walk, const unsigned char* fcd) {
     if (walk.trusting == nullptr || walk.trusting_key != walk.alternate_key) {
         walk.trusting = &walk.trust[walk.alternate_key];
         walk.trusting_key = walk.alternate_key;
@@ -429,16 +451,16 @@ bool EntriesTrusted(TreeWalk& walk) {
     EntryTrust& trust = *walk.trusting;
     if (trust.state == EntryTrust::State::kUnknown) {
         if (trust.budget == 0) {
-            trust.budget =
-                std::max<std::uint64_t>(1, TreePages(walk.primary.get()) +
-                                               TreePages(walk.alternate.get()));
+            trust.budget = std::max<std::uint64_t>(
+                1, TreePages(walk.primary.get()) + TreePages(walk.alternate.get()));
         }
         if (trust.lookups < trust.budget) {
             ++trust.lookups;
             return false;
         }
-        const std::uint64_t records = TreeEntries(walk.primary.get());
-        trust.state = records != kUncounted && records == TreeEntries(walk.alternate.get())
+        const std::uint32_t key = walk.alternate_key;
+        trust.state = CheckAlternateKey(FcdFileName(fcd), key, PrimaryLength(walk, fcd),
+                                        PartsOfKey(walk, fcd, key)) == KeyAgreement::kSound
                           ? EntryTrust::State::kTrusted
                           : EntryTrust::State::kLookedUp;
     }
@@ -641,7 +663,7 @@ void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int resul
     }
     KeepBytes(walk.primary_key, data.data, primary_length);
     const bool key_only = KeyOnly(walk, walk.key);
-    if (key_only && EntriesTrusted(walk)) {
+    if (key_only && EntriesTrusted(walk, fcd)) {
         PutKey(walk, fcd, walk.value, walk.primary_key);
         return;
     }
@@ -651,6 +673,9 @@ void TakeEntry(TreeWalk& walk, unsigned char* fcd, std::uint32_t step, int resul
         SetWalkStatus(fcd, '2', '3');  // an entry without its record
     } else if (found != 0) {
         SetWalkStatus(fcd, '3', '0');
+    } else if (!HoldsEntryValue(walk, fcd, walk.key, walk.value.data(), walk.value.size(),
+                                record)) {
+        SetWalkStatus(fcd, '9', kEntryWithOtherValue);
     } else if (key_only) {
         PutKey(walk, fcd, walk.value, walk.primary_key);
     } else {
@@ -759,13 +784,9 @@ int Seek(DBC* cursor, WalkRelation relation, bool duplicates, std::string& wante
 // be read, an entry without its record).
 bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     const std::uint32_t key_number = KeyOfReference(fcd);
-    // The walk is there for a file the walk reads (treewalk.h); the key's
-    // parts stay as they are while the file is open.
-    if (walk.parts_key != key_number) {
-        walk.parts = KeyParts(fcd, key_number);
-        walk.parts_key = key_number;
-    }
-    if (walk.parts.size() != 1) {
+    // The walk is there for a file the walk reads (treewalk.h).
+    const std::vector<KeyPart>& parts = PartsOfKey(walk, fcd, key_number);
+    if (parts.size() != 1) {
         return false;
     }
     if (key_number != 0 && walk.alternate && walk.alternate_key != key_number) {
@@ -780,7 +801,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
         return false;
     }
     std::string& wanted = walk.wanted;
-    KeyInto(fcd, walk.parts, wanted);
+    KeyInto(fcd, parts, wanted);
     // The handler compares the whole key, whatever length a start gives.
     const std::size_t length = wanted.size();
     Cursor cursor = walk.spare && walk.spare_key == key_number
@@ -815,7 +836,7 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
     DBT record = data;
     // The entry's key, kept before another cursor reads.
     wanted.assign(static_cast<const char*>(key.data), key.size);
-    const bool key_only = KeyOnly(walk, key_number) && EntriesTrusted(walk);
+    const bool key_only = KeyOnly(walk, key_number) && EntriesTrusted(walk, fcd);
     if (key_number != 0) {
         if (data.size < primary_length) {
             return false;
@@ -831,6 +852,13 @@ bool SeekByWalk(TreeWalk& walk, unsigned char* fcd, WalkRelation relation) {
         }
         if (found != 0) {
             return false;
+        }
+        if (!key_only &&
+            !HoldsEntryValue(walk, fcd, key_number, wanted.data(), wanted.size(), record)) {
+            // The handler would answer with a record of another value.
+            Forget(walk);
+            SetWalkStatus(fcd, '9', kEntryWithOtherValue);
+            return true;
         }
     }
     if (relation == WalkRelation::kNone) {
@@ -882,7 +910,10 @@ void ReadFound(TreeWalk& walk, unsigned char* fcd) {
     }
     DBT record{};
     const int found = FindRecord(walk, walk.primary_key, record);
-    if (found == 0) {
+    if (found == 0 &&
+        !HoldsEntryValue(walk, fcd, walk.key, walk.value.data(), walk.value.size(), record)) {
+        SetWalkStatus(fcd, '9', kEntryWithOtherValue);
+    } else if (found == 0) {
         PutRecord(fcd, record);
     } else {
         SetWalkStatus(fcd, found == DB_NOTFOUND ? '2' : '3', found == DB_NOTFOUND ? '3' : '0');

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "tests/execution/berkeleypages.h"
 
@@ -29,42 +30,50 @@ inline DBT EntryOf(std::string& bytes) {
 }
 
 // Removes from the B-tree file `tree` the first entry of `key` whose data
-// begins with `data_prefix`, and puts it back under `moved_to` where that
-// is not empty: one of the file's trees changed without the others.
-inline void ChangeEntry(const std::string& tree, std::string key, const std::string& data_prefix,
-                        std::string moved_to) {
+// begins with `data_prefix`: one of the file's trees changed without the
+// others. The entry's data, empty where none was removed.
+inline std::string RemoveEntry(const std::string& tree, std::string key,
+                               const std::string& data_prefix) {
     DB* db = nullptr;
-    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
-    ASSERT_EQ(db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
-    DBC* cursor = nullptr;
-    ASSERT_EQ(db->cursor(db, nullptr, &cursor, 0), 0);
-    DBT entry = EntryOf(key);
-    DBT data{};
-    std::string kept;
-    bool removed = false;
-    for (int got = cursor->get(cursor, &entry, &data, DB_SET); got == 0 && !removed;
-         got = cursor->get(cursor, &entry, &data, DB_NEXT_DUP)) {
-        if (data.size >= data_prefix.size() &&
-            std::memcmp(data.data, data_prefix.data(), data_prefix.size()) == 0) {
-            kept.assign(static_cast<const char*>(data.data), data.size);
-            removed = cursor->del(cursor, 0) == 0;
-        }
+    std::string removed;
+    if (db_create(&db, nullptr, 0) != 0) {
+        ADD_FAILURE() << "no handle for " << tree;
+        return removed;
     }
-    EXPECT_TRUE(removed) << "no entry of " << key << " in " << tree;
-    cursor->close(cursor);
-    if (removed && !moved_to.empty()) {
-        DBT moved = EntryOf(moved_to);
-        DBT moved_data = EntryOf(kept);
-        EXPECT_EQ(db->put(db, nullptr, &moved, &moved_data, 0), 0) << moved_to << " in " << tree;
+    DBC* cursor = nullptr;
+    if (db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0) == 0 &&
+        db->cursor(db, nullptr, &cursor, 0) == 0) {
+        DBT entry = EntryOf(key);
+        DBT data{};
+        for (int got = cursor->get(cursor, &entry, &data, DB_SET); got == 0 && removed.empty();
+             got = cursor->get(cursor, &entry, &data, DB_NEXT_DUP)) {
+            if (data.size >= data_prefix.size() &&
+                std::memcmp(data.data, data_prefix.data(), data_prefix.size()) == 0) {
+                const std::string bytes(static_cast<const char*>(data.data), data.size);
+                removed = cursor->del(cursor, 0) == 0 ? bytes : "";
+            }
+        }
+        cursor->close(cursor);
     }
     db->close(db, 0);
+    EXPECT_FALSE(removed.empty()) << "no entry of " << key << " in " << tree;
+    return removed;
 }
 
 // Removes from the B-tree file `tree` the first entry of `key` whose data
-// begins with `data_prefix`.
-inline void RemoveEntry(const std::string& tree, const std::string& key,
-                        const std::string& data_prefix) {
-    ChangeEntry(tree, key, data_prefix, "");
+// begins with `data_prefix` and puts it back under `moved_to`: the index
+// holds the record under another value than the record's own.
+inline void ChangeEntry(const std::string& tree, std::string key, const std::string& data_prefix,
+                        std::string moved_to) {
+    std::string named = RemoveEntry(tree, std::move(key), data_prefix);
+    ASSERT_FALSE(named.empty());
+    DB* db = nullptr;
+    ASSERT_EQ(db_create(&db, nullptr, 0), 0);
+    ASSERT_EQ(db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, 0, 0), 0);
+    DBT moved = EntryOf(moved_to);
+    DBT entry = EntryOf(named);
+    EXPECT_EQ(db->put(db, nullptr, &moved, &entry, 0), 0) << moved_to << " in " << tree;
+    db->close(db, 0);
 }
 
 // Removes the record of `id` from the file's record tree alone: its
@@ -77,6 +86,43 @@ inline void RemoveRecordOnly(const std::string& path, std::int32_t id) {
 // alternate key, whose value is `value`: the record stays without it.
 inline void RemoveEntryOnly(const std::string& path, std::int32_t value, std::int32_t id) {
     RemoveEntry(path + ".1", IntegerKeyBytes(value), IntegerKeyBytes(id));
+}
+
+// The key of the entry of the B-tree file `tree` that names the record key
+// `record_key` (its data begins with it); empty where none does.
+inline std::string EntryKeyNaming(const std::string& tree, const std::string& record_key) {
+    DB* db = nullptr;
+    std::string found;
+    if (db_create(&db, nullptr, 0) != 0) {
+        return found;
+    }
+    DBC* cursor = nullptr;
+    if (db->open(db, nullptr, tree.c_str(), nullptr, DB_UNKNOWN, DB_RDONLY, 0) == 0 &&
+        db->cursor(db, nullptr, &cursor, 0) == 0) {
+        DBT key{};
+        DBT data{};
+        for (int got = cursor->get(cursor, &key, &data, DB_FIRST); got == 0 && found.empty();
+             got = cursor->get(cursor, &key, &data, DB_NEXT)) {
+            if (data.size >= record_key.size() &&
+                std::memcmp(data.data, record_key.data(), record_key.size()) == 0) {
+                found.assign(static_cast<const char*>(key.data), key.size);
+            }
+        }
+        cursor->close(cursor);
+    }
+    db->close(db, 0);
+    return found;
+}
+
+// Moves the entry of the B-tree file `tree` that names the record key
+// `record_key` to the key `to`, its data kept: a rewrite that changed an
+// alternate key's value, killed once the index's pages were written and
+// before the record's page was. The record keeps its old value, which no
+// entry has any more.
+inline void MoveEntry(const std::string& tree, const std::string& record_key, std::string to) {
+    const std::string from = EntryKeyNaming(tree, record_key);
+    ASSERT_FALSE(from.empty()) << "no entry names the record in " << tree;
+    ChangeEntry(tree, from, record_key, std::move(to));
 }
 
 }  // namespace ks::test

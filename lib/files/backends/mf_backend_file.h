@@ -117,7 +117,7 @@ std::unique_ptr<MfFile> QueryFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName
 // message's start: a read's names the damage a read meets).
 std::string StatusReason(const KSTCHAR_T* text, MfFile& file);
 // Whether the file's status is one of the damages a read or the file query
-// finds (9/041, 9/071, 9/072).
+// finds (9/041, 9/071, 9/072, 9/073).
 bool IsDamaged(MfFile& file);
 // The keys a queried file's block holds.
 std::vector<ks::mf::KeyDefinition> QueriedKeys(MfFile& file);
