@@ -105,6 +105,15 @@ TEST_P(EsqlGuideDriverTest, RefusesCharactersTheStatementReaderDoesNotKnow) {
     EXPECT_EQ(program.code(), 0) << program.Outcome();
     EXPECT_EQ(HeldText(value).substr(0, 2), mariadb ? "1 " : "-6");
     program.Exec("CLOSE C1");
+    // A quoted name in place of MariaDB's backquotes: sent in the driver's quotes.
+    program.Exec("SELECT \"V\" INTO ? FROM (SELECT 7 AS \"V\") AS X", {value});
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(HeldText(value).substr(0, 2), "7 ");
+    // Of an UPDATE only the first word is read: the driver runs the rest.
+    ASSERT_NO_FATAL_FAILURE(Run(program, "CREATE TABLE " + table_ + " (A INTEGER)"));
+    program.Exec("UPDATE " + table_ + " SET A = ~A");
+    EXPECT_EQ(program.Outcome(), "100 02000 ");
+    Run(program, "DROP TABLE " + table_);
 }
 
 // A TIMESTAMP comes as text into a PIC X(26), or into the 16-byte
