@@ -9,6 +9,7 @@
 #include "lib/comm/comm.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "tests/peers/service.h"
+#include "tests/support/queue_records.h"
 
 namespace ks::peers {
 
@@ -102,6 +103,12 @@ TestFileServer::TestFileServer(std::filesystem::path root, Transport transport)
                                    ? "Protocol=TCP;Host=127.0.0.1;Port=0"
                                    : "Protocol=Local;Path=" + LocalPipeName();
     listener_ = COMMListenS(queue_, env_, listen.c_str(), DBC_NTS, &Serve, this);
+    if (listener_ == nullptr) {
+        failure_ = "cannot listen on " + listen;
+        for (const ks::test::QueueRecord& record : ks::test::DrainQueue(queue_)) {
+            failure_ += "\n" + record.text;
+        }
+    }
     if (transport_ == Transport::kTcp) {
         int port = 0;
         COMMGetListenPortS(queue_, listener_, &port);
