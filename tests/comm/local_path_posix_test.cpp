@@ -78,7 +78,8 @@ TEST_P(LocalSocketPathTest, IsServedUpToItsLimitAndRefusedNamingItBeyond) {
     ASSERT_FALSE(listen_texts.empty());
     EXPECT_EQ(listen_texts[0], "Local connection error (listen): " + reason);
     EXPECT_EQ(connection, nullptr);
-    EXPECT_EQ(Texts(queue), std::vector<std::string>{"Local connection error (connect): " + reason});
+    EXPECT_EQ(Texts(queue),
+              std::vector<std::string>{"Local connection error (connect): " + reason});
     // Nothing was made under a cut name.
     EXPECT_TRUE(std::filesystem::is_empty(directory));
 }

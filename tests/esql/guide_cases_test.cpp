@@ -97,8 +97,8 @@ TEST_P(EsqlGuideDriverTest, RefusesCharactersTheStatementReaderDoesNotKnow) {
     EXPECT_EQ(program.Outcome(), refused);
     // What works: the expression after the FROM, in a derived table.
     const bool mariadb = database() == "mariadb";
-    program.Exec(std::string("SELECT V FROM (SELECT ") +
-                     (mariadb ? "@@SESSION.autocommit" : "~5") + " AS V) AS X",
+    program.Exec(std::string("SELECT V FROM (SELECT ") + (mariadb ? "@@SESSION.autocommit" : "~5") +
+                     " AS V) AS X",
                  {}, "C1");
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     program.Fetch("C1", {value});
@@ -153,8 +153,8 @@ TEST_P(EsqlGuideDriverTest, FetchesATimestampAsTextOrAsTheStructure) {
         program.Exec("SELECT T INTO ?" + where, {text});
         EXPECT_EQ(program.Outcome(), "0 00000 ") << id;
         const bool milliseconds = sqlite && *id == '2';
-        EXPECT_EQ(HeldText(text), milliseconds ? "2024-05-06 07:08:09.623   "
-                                               : "2024-05-06 07:08:09.623456")
+        EXPECT_EQ(HeldText(text),
+                  milliseconds ? "2024-05-06 07:08:09.623   " : "2024-05-06 07:08:09.623456")
             << id;
         program.Exec("SELECT T0 INTO ?" + where, {text});
         EXPECT_EQ(program.code(), 0) << program.Outcome();

@@ -38,7 +38,9 @@ class ScopedChannelDirectory {
     ScopedChannelDirectory& operator=(const ScopedChannelDirectory&) = delete;
 
     // Empty when it could not be made.
-    const std::string& path() const { return path_; }
+    const std::string& path() const {
+        return path_;
+    }
 
   private:
     std::string path_;

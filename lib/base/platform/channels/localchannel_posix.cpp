@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "lib/base/platform/channels/localchannel.h"
-#include "lib/base/platform/nativehandle.h"
 #include "lib/base/platform/channels/socket_platform.h"
+#include "lib/base/platform/nativehandle.h"
 #include "lib/base/platform/syserror.h"
 #include "lib/base/platform/writeall.h"
 
@@ -120,7 +120,8 @@ std::string LocalChannelErrorText(const std::string& name, int error) {
     const std::string path = SocketPath(name, LocalChannelDirectory());
     if (error == ENAMETOOLONG && !path.empty()) {
         text += ": the socket path \"" + path + "\" takes " + std::to_string(path.size()) +
-                " bytes, a Unix socket at most " + std::to_string(sizeof(sockaddr_un{}.sun_path) - 1);
+                " bytes, a Unix socket at most " +
+                std::to_string(sizeof(sockaddr_un{}.sun_path) - 1);
     }
     return text;
 }
