@@ -9,7 +9,6 @@
 #include "lib/comm/comm.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "tests/peers/service.h"
-#include "tests/support/queue_records.h"
 
 namespace ks::peers {
 
@@ -105,8 +104,14 @@ TestFileServer::TestFileServer(std::filesystem::path root, Transport transport)
     listener_ = COMMListenS(queue_, env_, listen.c_str(), DBC_NTS, &Serve, this);
     if (listener_ == nullptr) {
         failure_ = "cannot listen on " + listen;
-        for (const ks::test::QueueRecord& record : ks::test::DrainQueue(queue_)) {
-            failure_ += "\n" + record.text;
+        DBCRETURN code = 0;
+        KSTCHAR_T state[6] = {};
+        std::int32_t native = 0;
+        KSTCHAR_T text[1024] = {};
+        DBCLEN length = 0;
+        while (DBCQueryMsgS(queue_, &code, state, &native, text, sizeof text, &length) ==
+               DBC_SUCCESS) {
+            failure_ += std::string("\n") + text;
         }
     }
     if (transport_ == Transport::kTcp) {
