@@ -59,8 +59,11 @@ function(exists_from name folder out)
   string(REGEX REPLACE "/.*$" "" first "${name}")
   if(NOT found AND NOT first IN_LIST tops)
     get_filename_component(leaf "${name}" NAME)
-    file(GLOB_RECURSE tails LIST_DIRECTORIES true "${ROOT}/${leaf}")
+    # Relative to the top: the build folders inside the tree are left out,
+    # not a folder named build* that the tree lies below.
+    file(GLOB_RECURSE tails LIST_DIRECTORIES true RELATIVE "${ROOT}" "${ROOT}/${leaf}")
     string(REGEX REPLACE "([][+.*?^$()|\\])" "\\\\\\1" tail_pattern "/${name}")
+    list(TRANSFORM tails PREPEND "/")
     list(FILTER tails INCLUDE REGEX "${tail_pattern}$")
     list(FILTER tails EXCLUDE REGEX "/(build[^/]*|\\.git)/")
     if(tails)

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "lib/base/platform/channels/localchannel.h"
-#include "lib/base/platform/syserror.h"
 #include "lib/comm/connstr.h"
 #include "lib/comm/modulespace.h"
 #include "lib/dbc/strings/dbcstring.h"
@@ -29,8 +28,11 @@ HS_SHMSPACE<LocalData>& Space() {
 
 const ChannelOps kChannelOps = {ks::os::WakeLocalChannel, ks::os::CloseLocalChannel};
 
-void RegisterLocalError(DBCHANDLE hMsgQueue, const char* step, int error) {
-    const std::string detail = std::string(step) + ks::os::SystemErrorText(error).substr(0, 1024);
+// The system's text for `error` on the channel `name`, if one is given.
+void RegisterLocalError(DBCHANDLE hMsgQueue, const char* step, int error,
+                        const std::string& name = {}) {
+    const std::string detail =
+        std::string(step) + ks::os::LocalChannelErrorText(name, error).substr(0, 1024);
     RegisterCommError(hMsgQueue, "Local connection error ", detail.c_str());
 }
 
@@ -126,7 +128,7 @@ DBCHANDLE LOCALConnectS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Con
     const ks::os::ChannelHandle channel =
         ks::os::OpenLocalChannel(conn.name, kLocalBusyWaitMs, error);
     if (channel == kNoChannel) {
-        RegisterLocalError(hMsgQueue, "(connect): ", error);
+        RegisterLocalError(hMsgQueue, "(connect): ", error, conn.name);
         HandleFree(hMsgQueue, space, number);
         return nullptr;
     }
@@ -158,7 +160,7 @@ DBCHANDLE LOCALListenS(DBCHANDLE hMsgQueue, DBCHANDLE hEnv, const KSCHAR_T* Conn
             return false;
         }
         if (!server->Create(conn.name, 0, error)) {
-            RegisterLocalError(hMsgQueue, "(listen): ", error);
+            RegisterLocalError(hMsgQueue, "(listen): ", error, conn.name);
             return false;
         }
         return true;

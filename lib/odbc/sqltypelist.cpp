@@ -1,3 +1,6 @@
+// The named SQL types of sqltypelist.h: one row per ODBC type code with its
+// name, what a column definition writes after it and the programs that
+// name it, and the look-ups by program, code and CREATE_PARAMS.
 #include "lib/odbc/sqltypelist.h"
 
 #include <algorithm>

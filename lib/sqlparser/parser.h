@@ -1,8 +1,9 @@
 // The recursive-descent parser behind the DML and DDL entries. One Parser
 // runs one statement over the tokens of its request's TokenBuffer. Its
-// productions are grouped by concern: value expressions in expression/,
-// search conditions, queries and FROM entries in query/, the statements in
-// statement/; each file holds the productions of one thing.
+// productions are grouped by concern, each file holding those of one thing:
+// value expressions (expression.cpp, case.cpp, function.cpp, literal.cpp,
+// names.cpp), search conditions (condition.cpp), queries and FROM entries
+// (query.cpp, tableref.cpp), the statements (dml.cpp, ddl.cpp).
 //
 // Where one token of look-ahead does not decide, a production is first tried
 // (IsCategory): it runs on a scratch tree without registering anything and

@@ -16,6 +16,7 @@
 #include "lib/base/platform/channels/socket.h"
 #include "lib/base/platform/files/tempfile.h"
 #include "lib/comm/comm.h"
+#include "tests/support/channel_directory.h"
 #include "tests/support/queue_records.h"
 
 namespace ks::test {
@@ -106,14 +107,8 @@ class ScopedCommListener {
 // pipe name no other test or process uses.
 class ScopedLocalChannels {
   public:
-    ScopedLocalChannels() : directory_(ks::os::CreateTempDirectory("kscomm")) {
-        ks::os::SetEnv("KESTRUM_LOCAL_DIR", directory_);
-    }
-    ~ScopedLocalChannels() {
-        ks::os::UnsetEnv("KESTRUM_LOCAL_DIR");
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    ScopedLocalChannels() { ks::os::SetEnv("KESTRUM_LOCAL_DIR", directory_.path()); }
+    ~ScopedLocalChannels() { ks::os::UnsetEnv("KESTRUM_LOCAL_DIR"); }
     ScopedLocalChannels(const ScopedLocalChannels&) = delete;
     ScopedLocalChannels& operator=(const ScopedLocalChannels&) = delete;
     static std::string NewPipeName() {
@@ -123,7 +118,7 @@ class ScopedLocalChannels {
     }
 
   private:
-    std::string directory_;
+    ScopedChannelDirectory directory_;
 };
 
 // A pattern of `size` bytes that shows lost, doubled or swapped pieces; `seed`

@@ -29,6 +29,7 @@
 #include "generator/schema/wizard/program/defwiz_win32.h"
 #include "generator/schema/wizard/resource.h"
 #include "lib/base/platform/files/tempfile.h"
+#include "lib/base/platform/process/environment.h"
 #include "lib/base/registry/registry.h"
 #include "lib/base/registry/registry_memory.h"
 #include "tests/repostore/driver_registration.h"
@@ -429,8 +430,10 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
         Settle(sheet_);
         EXPECT_EQ(Page(), page);
         EXPECT_EQ(Stored("TargetDatabase"), "DSN=kestrum-nowhere;UID=me");
-        PostMessageA(target, CB_SETCURSEL, 0, 0);
-        Settle(sheet_);
+        // Sent, not posted: Settle waits for the messages sent before it
+        // alone, so a posted selection could still be queued when the
+        // text is read.
+        SendAnswered(target, CB_SETCURSEL, 0, 0);
         EXPECT_EQ(TextOf(target), "<unspecified>");
     }
 
@@ -523,10 +526,14 @@ class WizardWalk : public ::testing::TestWithParam<const char*> {
     }
 
     // The machine's defaults in memory; the current user's registry the
-    // real one, in a key of the test's own, for "reg query" to read back.
+    // real one, in a key of the test's own, for "reg query" to read back;
+    // the profiles of a Windows directory of its own, not the prefix's,
+    // which every program of the run shares.
     std::shared_ptr<ks::reg::MemoryStore> registry_ = std::make_shared<ks::reg::MemoryStore>();
     PrivateCurrentUser user_{"defwiz"};
     ks::reg::ScopedStore installed_{SystemUserStore(registry_)};
+    ks::os::ScopedTempDirectory windir_{"defwiz-windir"};
+    ks::os::ScopedEnv windir_env_{"KESTRUM_WINDIR", windir_.path()};
     ks::os::ScopedTempDirectory scratch_{"defwiz"};
     ks::os::ScopedTempDirectory repository_dir_{"defwiz-repository"};
     fs::path sources_ = fs::path(scratch_.path()) / "sources";

@@ -1,7 +1,9 @@
 # The path check (cmake/check_doc_paths.cmake) against a small tree whose
-# missing paths are known, then against the whole tree.
+# missing paths are known, then against the whole tree; both once more as a
+# checkout below a folder named build*, reached through a link made in
+# SCRATCH.
 #
-#   cmake -DROOT=<top of the tree> -P docpaths_test.cmake
+#   cmake -DROOT=<top of the tree> -DSCRATCH=<empty folder> -P docpaths_test.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -13,6 +15,15 @@ set(failures "")
 set(fixtures "${ROOT}/tests/docpaths/fixtures")
 expect_problems("${checker}" "${fixtures}/missing" "${fixtures}/missing/expected.txt")
 expect_problems("${checker}" "${ROOT}" "")
+
+set(below_build "${SCRATCH}/build-checkout")
+file(REMOVE_RECURSE "${below_build}")
+file(MAKE_DIRECTORY "${below_build}")
+file(CREATE_LINK "${ROOT}" "${below_build}/tree" SYMBOLIC)
+expect_problems("${checker}" "${below_build}/tree/tests/docpaths/fixtures/missing"
+                "${fixtures}/missing/expected.txt")
+expect_problems("${checker}" "${below_build}/tree" "")
+file(REMOVE_RECURSE "${below_build}")
 
 if(failures)
   list(JOIN failures "\n" text)

@@ -154,6 +154,10 @@ std::vector<ParamCase> ParamCases() {
          Value::Decimal(-4294967296, 0)},
         {"ubigint beyond bigint", SQL_BIGINT, SQL_C_UBIGINT, ImageOf<std::uint64_t>(UINT64_MAX), 0,
          0, -1, "22003", Value::Null()},
+        {"double cut to bigint", SQL_BIGINT, SQL_C_DOUBLE, ImageOf(-2.7), 0, 0, 1, "01S07",
+         Value::Integer(-2)},
+        {"1e19 is no bigint", SQL_BIGINT, SQL_C_DOUBLE, ImageOf(1e19), 0, 0, -1, "22003",
+         Value::Null()},
         // DECIMAL and NUMERIC of more digits than a double holds: exact
         {"18 digits as text", SQL_DECIMAL, SQL_C_CHAR, Z("999999999999999999"), kNts, 0, 0, "",
          Value::Decimal(999999999999999999, 0)},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "tests/esql/esql_fixture.h"
 #include "tests/esql/esql_harness.h"
@@ -21,10 +22,10 @@ std::string Trimmed(const HostItem& item) {
     return text;
 }
 
-class EsqlDriverTest : public ks::test::EsqlTest,
-                       public ::testing::WithParamInterface<const char*> {
+// A program's connection to the database of the test and its table.
+class EsqlTableTest : public ks::test::EsqlTest {
   protected:
-    std::string database() const { return GetParam(); }
+    virtual std::string database() const = 0;
     // Connects as MAIN with the connection string and `options` after it;
     // false (with the test skipped or failed) when the database cannot be had.
     bool Connect(EsqlProgram& program, const std::string& options = {}) {
@@ -70,6 +71,11 @@ class EsqlDriverTest : public ks::test::EsqlTest,
         program.Exec("COMMIT");
     }
     std::string table_ = ks::test::UniqueName("drv");
+};
+
+class EsqlDriverTest : public EsqlTableTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    std::string database() const override { return GetParam(); }
 };
 
 // Every statement that begins with SET is refused by the run time itself;
@@ -160,23 +166,52 @@ INSTANTIATE_TEST_SUITE_P(Drivers, EsqlFailedStatementTest,
                              return name;
                          });
 
-// WHERE CURRENT OF reaches none of the drivers as a positioned update;
-// an UPDATE by the row's key does what it means on all three.
-TEST_P(EsqlDriverTest, UpdatesTheFetchedRowByItsKeyNotWhereCurrentOf) {
+// WHERE CURRENT OF goes to the driver as written. SQLite's and PostgreSQL's
+// refuse it; MariaDB's rewrites it into a searched UPDATE by the values the
+// cursor read: a row holding a NULL is not found, and where the cursor's
+// columns hold no key every row with those values changes. An UPDATE by
+// the row's key does what it means on all three.
+// (EsqlDriverTest.PositionedUpdateWithoutAKeyChangesEveryRowOnMariaDb:
+// a cursor over a table without a key.)
+struct PositionedCase {
+    const char* name;
+    const char* cursor;   // the cursor's columns and WHERE
+    int mariadb_code;     // SQLCODE of the positioned UPDATE on MariaDB
+    int mariadb_rows;     // its SQLERRD(3)
+    const char* mariadb;  // NAME of rows 1, 2, 3 after it on MariaDB
+};
+
+const PositionedCase kPositionedCases[] = {
+    {"RowWithANull", "ID, NAME FROM {} WHERE ID = 2", 100, 0, "ONE - THREE"},
+    {"RowWithoutNull", "ID, NAME FROM {} WHERE ID = 3", 0, 1, "ONE - TWO"},
+};
+
+class EsqlPositionedUpdateTest
+    : public EsqlTableTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, PositionedCase>> {
+  protected:
+    std::string database() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(EsqlPositionedUpdateTest, ChangesWhatTheDriverMakesOfWhereCurrentOf) {
+    const PositionedCase& param = std::get<1>(GetParam());
     EsqlProgram program;
     if (!Connect(program)) {
         GTEST_SKIP() << database() << " is not available";
     }
     MakeTable(program);
+    std::string cursor = param.cursor;
+    cursor.replace(cursor.find("{}"), 2, table_);
     HostStorage storage;
-    HostItem id = storage.Integer();
     HostItem name = storage.Text(12);
     name.indicator = storage.Indicator();
-    program.Exec("SELECT ID, NAME FROM " + table_ + " WHERE ID = 2", {}, "C1");
+    HostItem id = storage.Integer();
+    program.Exec("SELECT " + cursor, {}, "C1");
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     program.Fetch("C1", {id, name});
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     program.Exec("UPDATE " + table_ + " SET NAME = 'TWO' WHERE CURRENT OF C1");
+    std::string names = "ONE - THREE";
     if (database() == "sqlite") {
         EXPECT_EQ(program.code(), -1) << program.Outcome();
         EXPECT_NE(program.message().find("syntax error"), std::string::npos) << program.Outcome();
@@ -185,17 +220,58 @@ TEST_P(EsqlDriverTest, UpdatesTheFetchedRowByItsKeyNotWhereCurrentOf) {
         EXPECT_NE(program.message().find("cursor \"c1\" does not exist"), std::string::npos)
             << program.Outcome();
     } else {
-        // The driver looks the row up by all its values: NAME = NULL finds none.
-        EXPECT_EQ(program.code(), 100) << program.Outcome();
+        EXPECT_EQ(program.code(), param.mariadb_code) << program.Outcome();
+        EXPECT_EQ(program.rows(), param.mariadb_rows);
+        names = param.mariadb;
     }
     program.Exec("CLOSE C1");
     EXPECT_EQ(program.code(), 0) << program.Outcome();
-    EXPECT_EQ(NameOf(program, 2), "-");
+    EXPECT_EQ(NameOf(program, 1) + " " + NameOf(program, 2) + " " + NameOf(program, 3), names);
 
-    program.Exec("UPDATE " + table_ + " SET NAME = 'TWO' WHERE ID = ?", {id});
+    program.Exec("UPDATE " + table_ + " SET NAME = 'TWO' WHERE ID = 2");
     EXPECT_EQ(program.code(), 0) << program.Outcome();
     EXPECT_EQ(program.rows(), 1);
     EXPECT_EQ(NameOf(program, 2), "TWO");
+    DropTable(program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, EsqlPositionedUpdateTest,
+    ::testing::Combine(::testing::Values("sqlite", "postgresql", "mariadb"),
+                       ::testing::ValuesIn(kPositionedCases)),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, PositionedCase>>& param_info) {
+        return std::string(std::get<0>(param_info.param)) + "_" +
+               std::get<1>(param_info.param).name;
+    });
+
+// Over a table without a key MariaDB's driver updates every row for the
+// one the cursor read; the others refuse, as above.
+TEST_P(EsqlDriverTest, PositionedUpdateWithoutAKeyChangesEveryRowOnMariaDb) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    program.Exec("CREATE TABLE " + table_ + " (N INTEGER, V INTEGER)");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    for (const char* row : {"1, 0", "2, 0", "3, 0"}) {
+        program.Exec("INSERT INTO " + table_ + " VALUES (" + row + ")");
+        ASSERT_EQ(program.code(), 0) << program.Outcome();
+    }
+    HostStorage storage;
+    HostItem n = storage.Integer();
+    program.Exec("SELECT N FROM " + table_, {}, "C1");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Fetch("C1", {n});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    program.Exec("UPDATE " + table_ + " SET V = 9 WHERE CURRENT OF C1");
+    const bool mariadb = database() == "mariadb";
+    EXPECT_EQ(program.code(), mariadb ? 0 : -1) << program.Outcome();
+    EXPECT_EQ(program.rows(), mariadb ? 3 : 0);
+    program.Exec("CLOSE C1");
+    HostItem count = storage.Text(12);
+    program.Exec("SELECT COUNT(*) INTO ? FROM " + table_ + " WHERE V = 9", {count});
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(Trimmed(count), mariadb ? "3" : "0");
     DropTable(program);
 }
 

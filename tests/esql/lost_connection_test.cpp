@@ -69,11 +69,13 @@ TEST_P(EsqlLiveConnectionTest, FailedStatementsLeaveCommitAndRollbackSucceeding)
 INSTANTIATE_TEST_SUITE_P(Databases, EsqlLiveConnectionTest,
                          ::testing::Values("sqlite", "postgresql", "mariadb"));
 
-// A server database, autocommit, the SQLSTATE its driver gives for the
-// ended session and the one it gives to statements after that.
+// A server database, autocommit, whether the program committed just
+// before the loss, the SQLSTATE its driver gives for the ended session and
+// the one it gives to statements after that.
 struct LostCase {
     const char* database;
     std::uint32_t autocommit;
+    bool committed;
     const char* state;
     const char* later;
 };
@@ -105,10 +107,17 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
     std::string id(reinterpret_cast<const char*>(session.address), 20);
     id.erase(id.find_last_not_of(' ') + 1);
 
+    if (param.committed) {
+        program.Exec("COMMIT");
+        ASSERT_EQ(program.code(), 0) << program.Outcome();
+    }
+
     EndSession(administrator, param.database, id);
-    if (param.autocommit == 1) {
+    const bool kept = param.autocommit == 1 || param.committed;
+    if (kept) {
         // Every statement before the loss is kept. psqlODBC sends nothing
-        // for this COMMIT and does not know of the loss yet.
+        // for a COMMIT with no statement since the last one and does not
+        // know of the loss yet.
         program.Exec("COMMIT");
         EXPECT_EQ(program.code(), param.database == std::string("postgresql") ? 0 : -1)
             << program.Outcome();
@@ -130,9 +139,9 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
     program.Exec(select, {count});
     EXPECT_EQ(program.code(), -1) << program.Outcome();
     EXPECT_EQ(program.state(), param.later) << program.Outcome();
-    // Autocommit kept the first row; without it the server never got one.
-    EXPECT_EQ(RowsText(administrator.Run("SELECT COUNT(*) FROM " + table)),
-              param.autocommit == 1 ? "1" : "0");
+    // Autocommit or the COMMIT kept the first row; else the server never
+    // got one.
+    EXPECT_EQ(RowsText(administrator.Run("SELECT COUNT(*) FROM " + table)), kept ? "1" : "0");
     // The way on: DISCONNECT (which succeeds) and CONNECT again.
     program.Exec("DISCONNECT WORK1");
     EXPECT_EQ(program.code(), 0) << program.Outcome();
@@ -145,13 +154,17 @@ TEST_P(EsqlLostConnectionTest, CommitAndRollbackFailWithTheLoss) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EsqlLostConnectionTest,
-                         ::testing::Values(LostCase{"postgresql", 0, "57P01", "08S01"},
-                                           LostCase{"postgresql", 1, "57P01", "08S01"},
-                                           LostCase{"mariadb", 0, "08S01", "08003"},
-                                           LostCase{"mariadb", 1, "08S01", "08003"}),
+                         ::testing::Values(LostCase{"postgresql", 0, false, "57P01", "08S01"},
+                                           LostCase{"postgresql", 0, true, "57P01", "08S01"},
+                                           LostCase{"postgresql", 1, false, "57P01", "08S01"},
+                                           LostCase{"mariadb", 0, false, "08S01", "08003"},
+                                           LostCase{"mariadb", 0, true, "08S01", "08003"},
+                                           LostCase{"mariadb", 1, false, "08S01", "08003"}),
                          [](const ::testing::TestParamInfo<LostCase>& param_info) {
                              return std::string(param_info.param.database) +
-                                    (param_info.param.autocommit == 1 ? "_autocommit" : "_manual");
+                                    (param_info.param.autocommit == 1 ? "_autocommit"
+                                     : param_info.param.committed     ? "_manual_committed"
+                                                                      : "_manual");
                          });
 
 }  // namespace

@@ -102,6 +102,18 @@ TestFileServer::TestFileServer(std::filesystem::path root, Transport transport)
                                    ? "Protocol=TCP;Host=127.0.0.1;Port=0"
                                    : "Protocol=Local;Path=" + LocalPipeName();
     listener_ = COMMListenS(queue_, env_, listen.c_str(), DBC_NTS, &Serve, this);
+    if (listener_ == nullptr) {
+        failure_ = "cannot listen on " + listen;
+        DBCRETURN code = 0;
+        KSTCHAR_T state[6] = {};
+        std::int32_t native = 0;
+        KSTCHAR_T text[1024] = {};
+        DBCLEN length = 0;
+        while (DBCQueryMsgS(queue_, &code, state, &native, text, sizeof text, &length) ==
+               DBC_SUCCESS) {
+            failure_ += std::string("\n") + text;
+        }
+    }
     if (transport_ == Transport::kTcp) {
         int port = 0;
         COMMGetListenPortS(queue_, listener_, &port);

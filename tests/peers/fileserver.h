@@ -30,6 +30,9 @@ class TestFileServer {
 
     // The connection string a client connects with.
     const std::string& ConnectString() const { return connect_; }
+    // Why a TCP or local server does not listen (its messages); empty while
+    // it does.
+    const std::string& failure() const { return failure_; }
     // The plan of faults; a detached server takes it when it is started, so
     // set it before the connect.
     void SetFault(Fault fault, std::string_view service, int code = kAnyRequest);
@@ -44,6 +47,7 @@ class TestFileServer {
     DBCHANDLE listener_ = nullptr;
     Transport transport_;
     std::string connect_;
+    std::string failure_;
 };
 
 }  // namespace ks::peers

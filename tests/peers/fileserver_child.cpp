@@ -6,7 +6,8 @@
 // Or as a server of its own for programs that cannot start one in their
 // process: listens on a free loopback port (--tcp) or on the local channel
 // (--local, in KESTRUM_LOCAL_DIR), writes the connection string a client
-// uses as one line, and serves until its standard input ends.
+// uses as one line, and serves until its standard input ends; when it
+// cannot listen, writes why to its standard error and ends with 1.
 //   fileserver_child ROOT --tcp|--local
 #include <cstdlib>
 #include <iostream>
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
         ks::peers::TestFileServer server(argv[1], std::string(argv[2]) == "--tcp"
                                                       ? ks::peers::Transport::kTcp
                                                       : ks::peers::Transport::kLocal);
+        if (!server.failure().empty()) {
+            std::cerr << server.failure() << std::endl;
+            return 1;
+        }
         std::cout << server.ConnectString() << std::endl;
         std::string ignored;
         while (std::getline(std::cin, ignored)) {

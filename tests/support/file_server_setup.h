@@ -11,6 +11,7 @@
 #include "lib/base/platform/process/environment.h"
 #include "lib/base/platform/files/tempfile.h"
 #include "tests/peers/fileserver.h"
+#include "tests/support/channel_directory.h"
 #include "tests/support/scratch_files.h"
 
 namespace ks::test {
@@ -57,7 +58,7 @@ class FileServerSetup {
 
     ks::os::ScopedTempDirectory windir_{"kswin"};
     ks::os::ScopedEnv windir_env_{"KESTRUM_WINDIR", windir_.path()};
-    ks::os::ScopedTempDirectory channels_{"kslocal"};
+    ScopedChannelDirectory channels_;
     ks::os::ScopedEnv local_dir_;
     ks::os::ScopedTempDirectory root_{"ksroot"};
     std::unique_ptr<ks::peers::TestFileServer> server_;

@@ -4,7 +4,8 @@
 // ("NAME", with any further backslash made '_') naming the socket file.
 //
 // Errors are the system's numbers (errno, GetLastError), to be turned into
-// text by SystemErrorText.
+// text by LocalChannelErrorText. A socket path longer than a Unix socket's
+// address holds is refused (ENAMETOOLONG), never cut.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,10 @@ inline constexpr ChannelHandle kNoChannel = -1;
 // /tmp/kestrum-<uid>; created with mode 0700 and used only while it belongs
 // to the user and nobody else may enter it. Empty on Windows.
 std::string LocalChannelDirectory();
+
+// The system's text for `error` met on the channel `name`; where the
+// socket's path was too long, the text names the path and its length.
+std::string LocalChannelErrorText(const std::string& name, int error);
 
 // Opens the channel. While every instance is busy (POSIX: the listener's
 // queue is full), waits up to `busy_wait_ms` for a free one and tries again,

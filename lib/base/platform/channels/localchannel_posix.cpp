@@ -14,8 +14,9 @@
 #include <thread>
 
 #include "lib/base/platform/channels/localchannel.h"
-#include "lib/base/platform/nativehandle.h"
 #include "lib/base/platform/channels/socket_platform.h"
+#include "lib/base/platform/nativehandle.h"
+#include "lib/base/platform/syserror.h"
 #include "lib/base/platform/writeall.h"
 
 namespace ks::os {
@@ -52,8 +53,9 @@ bool PrivateDirectory(const std::string& path, int& error) {
     return true;
 }
 
-// The socket address of a pipe name "\\.\pipe\NAME" (either slash).
-bool ChannelAddress(const std::string& name, sockaddr_un& address, int& error) {
+// The socket file of a pipe name "\\.\pipe\NAME" (either slash) below
+// `directory`; empty for any other name.
+std::string SocketPath(const std::string& name, const std::string& directory) {
     static constexpr char kPrefix[] = "\\\\.\\pipe\\";
     const std::size_t prefix = sizeof kPrefix - 1;
     bool local = name.size() > prefix;
@@ -62,8 +64,7 @@ bool ChannelAddress(const std::string& name, sockaddr_un& address, int& error) {
         local = std::tolower(static_cast<unsigned char>(c)) == kPrefix[i];
     }
     if (!local) {
-        error = ENOENT;
-        return false;
+        return {};
     }
     std::string file = name.substr(prefix);
     for (char& c : file) {
@@ -71,17 +72,27 @@ bool ChannelAddress(const std::string& name, sockaddr_un& address, int& error) {
             c = '_';
         }
     }
+    return directory + "/" + file;
+}
+
+// The socket address of a pipe name; false with ENOENT for a name that is
+// not a pipe's and ENAMETOOLONG for a path the address cannot hold.
+bool ChannelAddress(const std::string& name, sockaddr_un& address, int& error) {
     const std::string directory = LocalChannelDirectory();
-    if (!PrivateDirectory(directory, error)) {
+    const std::string path = SocketPath(name, directory);
+    if (path.empty()) {
+        error = ENOENT;
         return false;
     }
-    const std::string path = directory + "/" + file;
-    address = sockaddr_un{};
-    address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path) {
         error = ENAMETOOLONG;
         return false;
     }
+    if (!PrivateDirectory(directory, error)) {
+        return false;
+    }
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
 }
@@ -102,6 +113,17 @@ std::string LocalChannelDirectory() {
         return std::string(runtime) + "/kestrum";
     }
     return "/tmp/kestrum-" + std::to_string(geteuid());
+}
+
+std::string LocalChannelErrorText(const std::string& name, int error) {
+    std::string text = SystemErrorText(error);
+    const std::string path = SocketPath(name, LocalChannelDirectory());
+    if (error == ENAMETOOLONG && !path.empty()) {
+        text += ": the socket path \"" + path + "\" takes " + std::to_string(path.size()) +
+                " bytes, a Unix socket at most " +
+                std::to_string(sizeof(sockaddr_un{}.sun_path) - 1);
+    }
+    return text;
 }
 
 ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& error) {

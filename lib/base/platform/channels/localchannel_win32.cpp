@@ -3,6 +3,7 @@
 
 #include "lib/base/platform/channels/localchannel.h"
 #include "lib/base/platform/nativehandle.h"
+#include "lib/base/platform/syserror.h"
 #include "lib/base/platform/writeall.h"
 
 namespace ks::os {
@@ -72,6 +73,10 @@ HANDLE CreateInstance(const std::string& name, int backlog) {
 
 std::string LocalChannelDirectory() {
     return {};
+}
+
+std::string LocalChannelErrorText(const std::string& /*name*/, int error) {
+    return SystemErrorText(error);
 }
 
 ChannelHandle OpenLocalChannel(const std::string& name, int busy_wait_ms, int& error) {
