@@ -15,6 +15,10 @@
 #include "tests/enginepaths/awkwardtexts.h"
 #include "tests/enginepaths/pathsfixture.h"
 
+#ifndef KS_ENGINEPATHS_ROUNDS
+#define KS_ENGINEPATHS_ROUNDS 4
+#endif
+
 namespace ks::enginepaths {
 namespace {
 
@@ -145,11 +149,13 @@ class ConditionPaths : public EnginePaths {
 };
 
 constexpr int kConditionKinds = 10;
+// Conditions of each kind drawn in a run.
+constexpr int kRounds = KS_ENGINEPATHS_ROUNDS;
 
 // Every condition by each way of reading, against the scan of U.
 TEST_P(ConditionPaths, EveryWayOfReadingGivesTheSameRows) {
     std::mt19937 random(Seed() + 1);
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         for (int kind = 0; kind < kConditionKinds; ++kind) {
             // The same random draws for each table's spelling of it.
             const std::uint32_t draw = static_cast<std::uint32_t>(random());
