@@ -68,18 +68,18 @@ class ConditionPaths : public EnginePaths {
     enum class Spelling { kLiteral, kExpression, kSubquery };
 
     // A compared value: a stored text as a literal (one without a NUL, which
-    // no statement text holds), as an expression, or read from P where
-    // `spelling` allows it; NULL among them.
+    // no statement text holds), as an expression, or read from P (NULL
+    // among them) where `spelling` allows it.
     std::string Value(std::mt19937& random, Spelling spelling) const {
         const std::size_t pid = random() % (stored_.size() + 1);
         const auto choice = random() % 3;
         if (spelling == Spelling::kSubquery && (pid == stored_.size() || choice == 0)) {
             return "(SELECT V FROM P WHERE PID = " + std::to_string(pid + 1) + ")";
         }
-        // An IN list takes no NULL: the empty text stands for the texts it
-        // cannot spell.
+        // Neither an IN list nor a bound of BETWEEN takes the word NULL: the
+        // empty text stands for it there.
         if (pid == stored_.size()) {
-            return spelling == Spelling::kLiteral ? "''" : "NULL";
+            return "''";
         }
         const std::string& text = stored_[pid];
         if (text.find('\0') == std::string::npos &&
@@ -90,6 +90,7 @@ class ConditionPaths : public EnginePaths {
             }
             return literal + "'";
         }
+        // No literal holds a NUL: the empty text instead.
         return spelling == Spelling::kLiteral ? "''" : TextExpression(text);
     }
 
