@@ -134,6 +134,43 @@ TEST(StrEqual, AgreesWithTheOrder) {
     ks::text::SetCollation(ks::text::Collation::kStringSort);
 }
 
+// The order for sorting and searching is one order (each pair answered
+// once, no cycle among any three texts) and finds equal the texts DBCStrCmpS
+// does, in both collations; DBCStrCmpS itself makes a cycle of "ss",
+// "STRASSE" and "W" NUL "EST".
+TEST(StrSort, IsATotalOrderWithTheComparisonsEqualTexts) {
+    const std::string texts[] = {
+        "ss"s,   "STRASSE"s, "W\0EST"s, "WEST"s, "west"s,    "\xDF"s,  "\x9C"s, "oe"s,
+        "\xE6"s, "ae"s,      "A\0B"s,   "AB"s,   "A\0C"s,    "a\0x"s,  "B"s,    "ES\xAD"s,
+        "ES"s,   "EA\t"s,    "EA"s,     " EA"s,  "EA  "s,    "\x01"s,  "\0A"s,  ""s,
+        "\0\0"s, "\x88"s,    "^"s,      "\xC4"s, "A\0\xAD"s, "A\xAD"s, "\xE9"s, "Z"s};
+    auto sort = [](const std::string& a, const std::string& b) {
+        return DBCStrSortS(a.data(), static_cast<DBCLEN>(a.size()), b.data(),
+                           static_cast<DBCLEN>(b.size()));
+    };
+    EXPECT_EQ(DBCStrCmpS("ss", 2, "STRASSE", 7), -1);
+    EXPECT_EQ(DBCStrCmpS("STRASSE", 7, "W\0EST", 5), -1);
+    EXPECT_EQ(DBCStrCmpS("W\0EST", 5, "ss", 2), -1);
+    for (const auto collation : {ks::text::Collation::kStringSort, ks::text::Collation::kBinary}) {
+        ks::text::SetCollation(collation);
+        for (const std::string& a : texts) {
+            for (const std::string& b : texts) {
+                SCOPED_TRACE(testing::PrintToString(a) + " " + testing::PrintToString(b));
+                const int ab = sort(a, b);
+                EXPECT_EQ(ab, -sort(b, a));
+                EXPECT_EQ(ab == 0, DBCStrCmpS(a.data(), static_cast<DBCLEN>(a.size()), b.data(),
+                                              static_cast<DBCLEN>(b.size())) == 0);
+                for (const std::string& c : texts) {
+                    if (ab <= 0 && sort(b, c) <= 0) {
+                        EXPECT_LE(sort(a, c), 0) << testing::PrintToString(c);
+                    }
+                }
+            }
+        }
+    }
+    ks::text::SetCollation(ks::text::Collation::kStringSort);
+}
+
 TEST(BinCmp, UnsignedBytesWithTrailingZerosIgnored) {
     struct Case {
         std::string left;

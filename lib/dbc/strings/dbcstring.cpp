@@ -134,6 +134,20 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
     return ks::text::Collate(left, right);
 }
 
+int DBCStrSortS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
+    std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
+    std::string_view right = Text(Right, TrimmedLength(Right, cRight));
+    if (left == right) {
+        return 0;
+    }
+    const bool left_nul = cLeft != DBC_NTS && HoldsNul(left);
+    const bool right_nul = cRight != DBC_NTS && HoldsNul(right);
+    if (left_nul != right_nul) {
+        return left_nul ? 1 : -1;
+    }
+    return DBCStrCmpS(Left, cLeft, Right, cRight);
+}
+
 // Texts unequal in the collation are unequal bytewise too; texts holding a
 // NUL compare bytewise, so they are equal only as the same bytes.
 bool DBCStrEqualS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {

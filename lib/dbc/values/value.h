@@ -117,6 +117,10 @@ namespace ks::dbc {
 // Whether values of the type sort above NULL: DBCCompareS orders them.
 bool IsOrderedType(int type);
 
+// DBCCompareS for values kept sorted and searched: two texts by
+// DBCStrSortS, a total order that finds equal the texts DBCCompareS does.
+int SortOrder(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pValue2);
+
 // Releases a copy made by DBCCopyValueS: its characters or bytes, then the
 // record.
 void FreeValue(PDBCVALUE Value);

@@ -165,3 +165,12 @@ int DBCCompareS(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pV
     }
     return order;
 }
+
+int ks::dbc::SortOrder(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pValue2) {
+    if (pValue1 != nullptr && pValue2 != nullptr && pValue1->type == DBC_VALUE_CHAR &&
+        pValue2->type == DBC_VALUE_CHAR) {
+        return DBCStrSortS(pValue1->data.string.data, pValue1->data.string.length,
+                           pValue2->data.string.data, pValue2->data.string.length);
+    }
+    return DBCCompareS(hMsgQueue, pValue1, pValue2);
+}

@@ -86,9 +86,9 @@ bool KeyScan::MorePredicateValues() {
 // over those seen.
 bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& state) {
     // The forms of a text are those of every text equal to it: such values
-    // are one.
+    // are one (in the comparison's total order, SortOrder).
     auto less = [this, p](const DBCVALUE* left, const DBCVALUE* right) {
-        return (p->textforms ? DBCCompareS(queue_, left, right)
+        return (p->textforms ? ks::dbc::SortOrder(queue_, left, right)
                              : CompareValues(*left, *right)) == -1;
     };
     std::set<const DBCVALUE*, decltype(less)> seen(less);

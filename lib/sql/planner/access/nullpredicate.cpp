@@ -15,6 +15,9 @@ int Analysis::IsNull(const DMPREDICATE_S* node, KSLIST* list) const {
     if (p == nullptr) {
         return kUnrestricted;
     }
+    // A text field reads as NULL whatever mix of blanks and NULs it holds:
+    // the key is read for every such form, as for the empty text.
+    p->textforms = HeldAsText(*tested.column);
     p->predicate = Recheck(node);
     p->data.code = SQLGenerateCallExternalS(c.queue, c.code(), DMExecuteNullS);
     Stop();
