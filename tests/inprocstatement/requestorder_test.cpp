@@ -125,16 +125,25 @@ std::vector<std::vector<StatementKind>> KindSequences() {
     return sequences;
 }
 
-// GnuCOBOL's files take some milliseconds an open: a run there takes every
-// this many-th sequence, which ones by the seed.
-constexpr std::size_t kMicroFocusSample = 5;
+// A run takes every this many-th sequence, which ones by the seed: all of
+// them on temporary and D-ISAM files, a sample on GnuCOBOL's files (some
+// milliseconds an open), and fewer under the sanitizers, so that the test
+// stays within a few seconds.
+std::size_t SampleEvery(const FileKind& kind) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr std::size_t kSlower = 4;
+#else
+    constexpr std::size_t kSlower = 1;
+#endif
+    return (kind.type == 1 ? 5 : 1) * kSlower;
+}
 
 TEST_P(RequestOrder, EveryRequestAnswersAsItsStatementsOneAtATime) {
     const std::uint32_t seed = RequestSeed();
     StatementMaker maker(seed + static_cast<std::uint32_t>(GetParam().type));
     const std::vector<std::vector<StatementKind>> sequences = KindSequences();
     for (std::size_t i = 0; i < sequences.size(); ++i) {
-        if (GetParam().type == 1 && (i + seed) % kMicroFocusSample != 0) {
+        if ((i + seed) % SampleEvery(GetParam()) != 0) {
             continue;
         }
         const std::vector<StatementKind>& kinds = sequences[i];
