@@ -166,12 +166,7 @@ TEST_P(RequestOrder, EveryRequestAnswersAsItsStatementsOneAtATime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FileTypes, RequestOrder,
-                         ::testing::Values(FileKind{"Temp", 11}, FileKind{"DISAM", 8},
-                                           FileKind{"MicroFocus", 1}),
-                         [](const auto& param_info) {
-                             return std::string(param_info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(FileTypes, RequestOrder, LocalFileKinds(), FileKindLabel);
 
 }  // namespace
 }  // namespace ks::brisant::testing

@@ -56,6 +56,15 @@ class HangWatch {
     std::thread watcher_;
 };
 
+// The file types of a catalog of this machine: temporary, D-ISAM and
+// GnuCOBOL's files (where GnuCOBOL is at hand), each named by its label.
+inline auto LocalFileKinds() {
+    return ::testing::Values(FileKind{"Temp", 11}, FileKind{"DISAM", 8}, FileKind{"MicroFocus", 1});
+}
+inline std::string FileKindLabel(const ::testing::TestParamInfo<FileKind>& info) {
+    return info.param.label;
+}
+
 // Long enough for a statement under the sanitizers, short beside the test
 // driver's time-out.
 inline constexpr int kRequestSeconds = 60;

@@ -29,6 +29,11 @@ class Requests : public ::testing::TestWithParam<FileKind> {
         }
         ASSERT_NE(db.Open(), nullptr);
         db.CreateTable(kRequestTable);
+        Restart();
+    }
+    // The table's three rows, written one statement at a time.
+    void Restart() {
+        db.Do("DELETE FROM TW");
         for (const char* row : {"('a', 1)", "('b', 1)", "('c', 1)"}) {
             db.Do(std::string("INSERT INTO TW VALUES ") + row);
         }
@@ -76,19 +81,11 @@ TEST_P(Requests, AnswerAsTheirStatementsSentOneAtATime) {
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.request);
-        db.Do("DELETE FROM TW");
-        db.Do("INSERT INTO TW VALUES ('a', 1)");
-        db.Do("INSERT INTO TW VALUES ('b', 1)");
-        db.Do("INSERT INTO TW VALUES ('c', 1)");
-        EXPECT_THAT(RunAsOne(db, c.request), ElementsAreArray(c.results));
-        EXPECT_THAT(Contents(), ElementsAreArray(c.contents));
-
-        db.Do("DELETE FROM TW");
-        db.Do("INSERT INTO TW VALUES ('a', 1)");
-        db.Do("INSERT INTO TW VALUES ('b', 1)");
-        db.Do("INSERT INTO TW VALUES ('c', 1)");
-        EXPECT_THAT(RunOneByOne(db, c.request), ElementsAreArray(c.results));
-        EXPECT_THAT(Contents(), ElementsAreArray(c.contents));
+        for (auto run : {RunAsOne, RunOneByOne}) {
+            Restart();
+            EXPECT_THAT(run(db, c.request, ""), ElementsAreArray(c.results));
+            EXPECT_THAT(Contents(), ElementsAreArray(c.contents));
+        }
     }
 }
 
@@ -96,9 +93,8 @@ TEST_P(Requests, AnswerAsTheirStatementsSentOneAtATime) {
 // request ran, are still those it read.
 TEST_P(Requests, ScrollingAnEarlierResultShowsTheRowsItRead) {
     HangWatch watch("scrolled request", kRequestSeconds);
-    Stmt request =
-        db.Run("SELECT ID, QTY FROM TW ORDER BY ID; UPDATE TW SET QTY = 4 WHERE ID = 'a'", {},
-               "Scrollable=Yes");
+    Stmt request = db.Run("SELECT ID, QTY FROM TW; UPDATE TW SET QTY = 4 WHERE ID = 'a'", {},
+                          "Scrollable=Yes");
     ASSERT_GE(DBCGetMsgCodeS(db.queue()), 0) << ::testing::PrintToString(Drain(db.queue()));
     EXPECT_THAT(db.Rows(request.get()), ElementsAre("a|1", "b|1", "c|1"));
     ASSERT_EQ(BNSetCursorPositionS(db.queue(), request.get(), 1), DBC_SUCCESS)
@@ -122,12 +118,7 @@ TEST_P(Requests, GoOnAfterAStatementThatFails) {
     EXPECT_THAT(Contents(), ElementsAre("rows(0) a|2 b|1 c|3"));
 }
 
-INSTANTIATE_TEST_SUITE_P(FileTypes, Requests,
-                         ::testing::Values(FileKind{"Temp", 11}, FileKind{"DISAM", 8},
-                                           FileKind{"MicroFocus", 1}),
-                         [](const auto& param_info) {
-                             return std::string(param_info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(FileTypes, Requests, LocalFileKinds(), FileKindLabel);
 
 // A GnuCOBOL file whose writers' turn another holder keeps (a program, or
 // the `flock` command, on "<file>.lock"): a write of a request waits for it
