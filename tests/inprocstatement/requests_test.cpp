@@ -50,7 +50,8 @@ struct RequestCase {
 };
 
 // Each request answers as the expected transcript, and as its statements
-// sent one at a time do on a table of the same rows.
+// sent one at a time do on a table of the same rows, with autocommit on
+// and off.
 TEST_P(Requests, AnswerAsTheirStatementsSentOneAtATime) {
     const RequestCase cases[] = {
         {"SELECT ID, QTY FROM TW WHERE ID = 'b'; UPDATE TW SET QTY = 7 WHERE ID = 'b'; "
@@ -79,12 +80,15 @@ TEST_P(Requests, AnswerAsTheirStatementsSentOneAtATime) {
          {"count 1", "count 1", "count 1"},
          {"rows(0) a|18 b|1 c|1"}},
     };
-    for (const RequestCase& c : cases) {
-        SCOPED_TRACE(c.request);
-        for (auto run : {RunAsOne, RunOneByOne}) {
-            Restart();
-            EXPECT_THAT(run(db, c.request, ""), ElementsAreArray(c.results));
-            EXPECT_THAT(Contents(), ElementsAreArray(c.contents));
+    // In a transaction too, whose writes keep GnuCOBOL's files open.
+    for (const std::string attributes : {"", "Autocommit=Off"}) {
+        for (const RequestCase& c : cases) {
+            SCOPED_TRACE(c.request + std::string(" ") + attributes);
+            for (auto run : {RunAsOne, RunOneByOne}) {
+                Restart();
+                EXPECT_THAT(run(db, c.request, attributes), ElementsAreArray(c.results));
+                EXPECT_THAT(Contents(), ElementsAreArray(c.contents));
+            }
         }
     }
 }
