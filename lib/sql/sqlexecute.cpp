@@ -218,12 +218,10 @@ void ReleaseTables(DBCHANDLE queue, SQLEXECUNIT_S& unit, int number) {
     // the handles no cell holds are closed there too.
     KSLIST list = unit.table_handle_list;
     for (void* handle = ks_lssetpos(list, KS_LS_FIRST, nullptr); handle != nullptr;) {
-        const auto at = std::lower_bound(ended.begin(), ended.end(), handle, std::less<void*>());
-        const bool was_ended = at != ended.end() && *at == handle;
+        const bool was_ended =
+            std::binary_search(ended.begin(), ended.end(), handle, std::less<void*>());
         if (was_ended || number == 0) {
-            if (was_ended) {
-                ended.erase(at);
-            } else {
+            if (!was_ended) {
                 DSCloseTableS(queue, handle);
             }
             ks_lsdelete(list);
