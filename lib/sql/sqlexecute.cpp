@@ -10,19 +10,20 @@
 #include <utility>
 #include <vector>
 
-#include "lib/base/platform/entryguard.h"
 #include "lib/base/containers/list.h"
+#include "lib/base/platform/entryguard.h"
 #include "lib/base/platform/process/localdate.h"
 #include "lib/base/platform/stopsignal.h"
 #include "lib/datasrc/dsaccess.h"
+#include "lib/dbc/config/debuglog.h"
 #include "lib/dbc/messages/dbcheap.h"
 #include "lib/dbc/messages/dbclist.h"
-#include "lib/dbc/config/debuglog.h"
 #include "lib/dbc/messages/entryreport.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/fh.h"
 #include "lib/sql/compiler/parameter.h"
 #include "lib/sql/compiler/query/queryplan.h"
+#include "lib/sql/execution/resultrows.h"
 #include "lib/sql/kepttable.h"
 #include "lib/sql/machine/native.h"
 #include "lib/sql/machine/references.h"
@@ -169,66 +170,60 @@ SQLEXECUNIT_S* CreateUnit(DBCHANDLE queue, SQL_SESSION_CONTEXT_S* session,
     return unit;
 }
 
-// The handles of the tables the statement only reads, and those it writes
-// in a transaction, stay open for its next execution, unless the execution
-// failed.
-void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
-    if (unit.statement_context == nullptr || unit.session_context == nullptr ||
-        unit.hrununit == nullptr || unit.table_handle_list == nullptr ||
-        DBCGetMsgCodeS(queue) < 0) {
+// Ends the tables of statement `number` of the request (0: of every
+// statement) that the unit holds: the handles of the tables the statement
+// only reads, and those it writes in a transaction, stay open for its next
+// execution, unless the execution failed; the others are closed. With 0,
+// also every other handle the unit lists. The cells hold none of them after.
+void ReleaseTables(DBCHANDLE queue, SQLEXECUNIT_S& unit, int number) {
+    if (unit.statement_context == nullptr || unit.hrununit == nullptr ||
+        unit.table_handle_list == nullptr) {
         return;
     }
     const SQLSTATEMENT_S& statement = *unit.statement_context;
+    const bool keep = unit.session_context != nullptr && DBCGetMsgCodeS(queue) >= 0;
     // The handles the unit holds, sorted to be looked up by value: a
     // statement of many tables (a long UNION) must not search the list once
     // per table.
-    enum class Fate { kHeld, kKept, kGone };
-    struct Held {
-        void* handle;
-        Fate fate;
-    };
-    std::vector<Held> held;
+    std::vector<void*> held;
     held.reserve(static_cast<std::size_t>(ks_lscount(unit.table_handle_list)));
-    ForEach(unit.table_handle_list, [&](void* handle) { held.push_back({handle, Fate::kHeld}); });
-    std::sort(held.begin(), held.end(),
-              [](const Held& a, const Held& b) { return std::less<void*>()(a.handle, b.handle); });
-    // The first entry of `handle` whose fate is `fate`, or null.
-    auto find = [&held](void* handle, Fate fate) -> Held* {
-        auto at = std::lower_bound(held.begin(), held.end(), handle, [](const Held& h, void* v) {
-            return std::less<void*>()(h.handle, v);
-        });
-        for (; at != held.end() && at->handle == handle; ++at) {
-            if (at->fate == fate) {
-                return &*at;
-            }
-        }
-        return nullptr;
-    };
+    ForEach(unit.table_handle_list, [&](void* handle) { held.push_back(handle); });
+    std::sort(held.begin(), held.end(), std::less<void*>());
+    std::vector<void*> ended;
     ForEach(statement.tablelist, [&](void* element) {
         auto* table = static_cast<SQL_BASE_TABLE_S*>(element);
-        if (table == nullptr || table->handle < 0) {
+        if (table == nullptr || table->handle < 0 || (number != 0 && table->statement != number)) {
             return;
         }
         auto* cell =
             static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit.hrununit, table->handle));
-        Held* found = cell != nullptr && cell->p != nullptr ? find(cell->p, Fate::kHeld) : nullptr;
-        if (found == nullptr) {
+        if (cell == nullptr || cell->p == nullptr ||
+            !std::binary_search(held.begin(), held.end(), cell->p, std::less<void*>())) {
             return;
         }
         // A handle lent by the kept record goes back without its
         // attributes made again: they were compared when it was lent.
-        if (ks::sql::ReturnLentTable(*table, cell->p) ||
-            ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p,
-                               ks::sql::OpenAttributes(queue, statement, *table))) {
-            found->fate = Fate::kKept;
-            cell->p = nullptr;
+        const bool kept =
+            keep && (ks::sql::ReturnLentTable(*table, cell->p) ||
+                     ks::sql::KeepTable(*unit.session_context, statement, *table, cell->p,
+                                        ks::sql::OpenAttributes(queue, statement, *table)));
+        if (!kept) {
+            DSCloseTableS(queue, cell->p);
         }
+        ended.push_back(cell->p);
+        cell->p = nullptr;
     });
-    // The kept handles leave the list in one pass.
+    std::sort(ended.begin(), ended.end(), std::less<void*>());
+    // The ended handles leave the list in one pass; with every statement's,
+    // the handles no cell holds are closed there too.
     KSLIST list = unit.table_handle_list;
     for (void* handle = ks_lssetpos(list, KS_LS_FIRST, nullptr); handle != nullptr;) {
-        if (Held* kept = find(handle, Fate::kKept)) {
-            kept->fate = Fate::kGone;
+        const bool was_ended =
+            std::binary_search(ended.begin(), ended.end(), handle, std::less<void*>());
+        if (was_ended || number == 0) {
+            if (!was_ended) {
+                DSCloseTableS(queue, handle);
+            }
             ks_lsdelete(list);
             handle = ks_lssetpos(list, KS_LS_CURRENT, nullptr);
         } else {
@@ -237,51 +232,9 @@ void KeepHandles(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
     }
 }
 
-// Keeps the handles KeepHandles keeps and closes the others; the unit's
-// cells hold none of them after.
-void ReleaseTables(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
-    KeepHandles(queue, unit);
-    if (unit.table_handle_list == nullptr) {
-        return;
-    }
-    std::vector<void*> closed;
-    ForEach(unit.table_handle_list, [&](void* handle) {
-        DSCloseTableS(queue, handle);
-        closed.push_back(handle);
-    });
-    while (ks_lssetpos(unit.table_handle_list, KS_LS_FIRST, nullptr) != nullptr) {
-        ks_lsdelete(unit.table_handle_list);
-    }
-    if (closed.empty() || unit.statement_context == nullptr || unit.hrununit == nullptr) {
-        return;
-    }
-    std::sort(closed.begin(), closed.end(), std::less<void*>());
-    ForEach(unit.statement_context->tablelist, [&](void* element) {
-        auto* table = static_cast<SQL_BASE_TABLE_S*>(element);
-        auto* cell = table != nullptr && table->handle >= 0
-                         ? static_cast<DBCEXECINTPTR*>(
-                               DBCGetDataAddressS(queue, unit.hrununit, table->handle))
-                         : nullptr;
-        if (cell != nullptr &&
-            std::binary_search(closed.begin(), closed.end(), cell->p, std::less<void*>())) {
-            cell->p = nullptr;
-        }
-    });
-}
-
-// Whether every result of the unit is a row count (or there is none): the
-// statement is done with its tables when it returns.
-bool CountsOnly(const SQLEXECUNIT_S& unit) {
-    bool counts = true;
-    ForEach(unit.result_list, [&](void* result) {
-        counts &= static_cast<const SQLRESULT_S*>(result)->type == SQL_RESULT_ROWCOUNT;
-    });
-    return counts;
-}
-
 // Frees the unit; the caller has taken it out of its session.
 void DestroyUnit(DBCHANDLE queue, SQLEXECUNIT_S* unit) {
-    ReleaseTables(queue, *unit);
+    ReleaseTables(queue, *unit, 0);
     ForEach(unit->result_list,
             [&](void* result) { SQLDropResultS(queue, static_cast<SQLRESULT_S*>(result)); });
     if (unit->statement_context != nullptr) {
@@ -314,6 +267,57 @@ void Discard(SQLEXECUNIT_S* unit) {
     DBCDestroyMsgQueueS(scratch);
 }
 
+// Whether a plan opens a table for writing or changes files: the rows of a
+// statement before it are read ahead, so that they are what they were when
+// that statement ran.
+bool Writes(const SQL_ACCESS_PLAN_S& plan) {
+    return plan.type != SQL_PLAN_SELECT && plan.type != SQL_PLAN_UNION;
+}
+
+// Runs statement `number` of the request, whose tables are open (those of
+// the statements before it that are done were ended, so that it reads what
+// they wrote): its result made and appended. Its tables end when it
+// returns, unless its rows are still to be read from them: a rows result
+// that `read_ahead` is read whole first.
+void RunStatement(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S& unit, SQL_ACCESS_PLAN_S& plan,
+                  int number, bool read_ahead) {
+    SQLRESULT_S* result = SQLGetResultS(queue, events, &unit, &plan);
+    if (result != nullptr) {
+        result->plan = &plan;
+        DBCAppendListS(queue, unit.result_list, result);
+    }
+    const bool rows = result != nullptr && result->type == SQL_RESULT_ROWS;
+    if (rows && read_ahead) {
+        SQLReadResultAheadS(queue, unit.hrununit, result);
+    }
+    if (!rows || read_ahead || DBCGetMsgCodeS(queue) < 0) {
+        ReleaseTables(queue, unit, number);
+    }
+}
+
+// Opens the tables of statement `number` (after the first) and runs it. A
+// statement after one that failed runs as it would alone: on a queue of its
+// own, whose messages then join the caller's.
+void OpenAndRun(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S& unit, SQL_ACCESS_PLAN_S& plan,
+                int number, bool read_ahead) {
+    DBCHANDLE own = DBCGetMsgCodeS(queue) < 0 ? DBCCreateMsgQueueS(queue) : nullptr;
+    DBCHANDLE used = own != nullptr ? own : queue;
+    if (number == 1 || ks::sql::OpenTables(used, unit, number) >= 0) {
+        RunStatement(used, events, unit, plan, number, read_ahead);
+    } else {
+        ReleaseTables(used, unit, number);
+    }
+    if (own != nullptr) {
+        DBCMoveMessagesS(queue, own);
+        DBCDestroyMsgQueueS(own);
+    }
+}
+
+// A request's statements see each other as if run one at a time, in text
+// order: each opens its tables when it runs, after the statements before it
+// ended theirs, and the rows of a SELECT that a later statement of the
+// request could change are read before that statement runs. A statement
+// that fails does not stop the ones after it.
 SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S* session,
                        SQLSTATEMENT_S* statement) {
     if (!ParametersGiven(*statement)) {
@@ -330,49 +334,34 @@ SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S*
         Discard(unit);
         return nullptr;
     }
-    // CREATE and DROP TABLE work on files a kept handle may hold.
+    // CREATE and DROP TABLE work on files a kept handle may hold; the
+    // statements before the last that writes read their rows ahead.
+    std::vector<SQL_ACCESS_PLAN_S*> plans;
+    ForEach(statement->planlist,
+            [&](void* plan) { plans.push_back(static_cast<SQL_ACCESS_PLAN_S*>(plan)); });
+    std::size_t last_write = 0;
     bool definitions = false;
-    ForEach(statement->planlist, [&](void* plan) {
-        const int type = static_cast<const SQL_ACCESS_PLAN_S*>(plan)->type;
-        definitions |= type == SQL_PLAN_CREATE_TABLE || type == SQL_PLAN_DROP_TABLE;
-    });
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        last_write = Writes(*plans[i]) ? i : last_write;
+        definitions |=
+            plans[i]->type == SQL_PLAN_CREATE_TABLE || plans[i]->type == SQL_PLAN_DROP_TABLE;
+    }
     if (definitions) {
         ks::sql::CloseKeptTables(queue);
     }
     TemporaryFiles(queue, *statement, FHCreateFileS);
-    if (DBCGetMsgCodeS(queue) < 0 || ks::sql::OpenTables(queue, *unit) < 0) {
+    // Nothing runs unless every table of the request may be opened; a
+    // first statement whose tables do not open gives no unit.
+    if (DBCGetMsgCodeS(queue) < 0 || ks::sql::VerifyTables(queue, *unit) < 0 ||
+        (!plans.empty() && ks::sql::OpenTables(queue, *unit, 1) < 0)) {
         Discard(unit);
         return nullptr;
     }
-    ForEach(statement->planlist, [&](void* plan) {
-        // A statement of the request after others that only counted rows
-        // reads what they wrote: their tables end as a statement's do when
-        // it returns (GnuCOBOL's files show a write to another open only
-        // once the writing open closes) and open again. A row result still
-        // to be fetched keeps its tables.
-        if (ks_lscount(unit->result_list) > 0 && CountsOnly(*unit) &&
-            DBCGetMsgCodeS(queue) >= 0) {
-            ReleaseTables(queue, *unit);
-            if (ks::sql::OpenTables(queue, *unit) < 0) {
-                return;
-            }
-        }
-        SQLRESULT_S* result =
-            SQLGetResultS(queue, events, unit, static_cast<SQL_ACCESS_PLAN_S*>(plan));
-        if (result != nullptr) {
-            result->plan = static_cast<SQL_ACCESS_PLAN_S*>(plan);
-            DBCAppendListS(queue, unit->result_list, result);
-        }
-    });
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        OpenAndRun(queue, events, *unit, *plans[i], static_cast<int>(i) + 1, i < last_write);
+    }
     unit->current_result =
         static_cast<SQLRESULT_S*>(ks_lssetpos(unit->result_list, KS_LS_FIRST, nullptr));
-    // What an INSERT, UPDATE or DELETE wrote reaches the file when it
-    // returns (its handles close, or stay with the transaction), not when
-    // the caller frees the statement: another connection or program reads
-    // it at once.
-    if (CountsOnly(*unit)) {
-        ReleaseTables(queue, *unit);
-    }
     DBCAppendListS(queue, session->exec_unit_list, unit);
     return unit;
 }

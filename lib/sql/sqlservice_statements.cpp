@@ -105,9 +105,16 @@ SQLSTATEMENT_S* SQLCreateStatementS(DBCHANDLE hMsgQueue, DBCHANDLE hCatalog, KSH
             if (trees == nullptr || DBCGetMsgCodeS(hMsgQueue) < 0) {
                 return false;
             }
+            int number = 0;
             ks::sql::compiler::ForEach<SQL_PARSE_TREE_S>(trees, [&](SQL_PARSE_TREE_S* tree) {
                 DBCAppendListS(hMsgQueue, statement->planlist,
                                SQLGetAccessPlanS(hMsgQueue, hCatalog, statement, tree));
+                // The tables this statement's plan added are its own.
+                ++number;
+                ks::sql::compiler::ForEach<SQL_BASE_TABLE_S>(
+                    statement->tablelist, [&](SQL_BASE_TABLE_S* table) {
+                        table->statement = table->statement == 0 ? number : table->statement;
+                    });
             });
             return DBCGetMsgCodeS(hMsgQueue) >= 0;
         },

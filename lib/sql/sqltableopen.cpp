@@ -6,9 +6,9 @@
 #include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/facade/dsfacade.h"
-#include "lib/dbc/strings/attrtoken.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/messages/truncation.h"
+#include "lib/dbc/strings/attrtoken.h"
 #include "lib/sql/kepttable.h"
 
 namespace ks::sql {
@@ -118,19 +118,26 @@ void Unlist(KSLIST list, DBCHANDLE handle) {
     }
 }
 
-void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, SQL_BASE_TABLE_S& table) {
+// Whether the table has its definition and the user the privilege for
+// its open mode; false with the reason in the queue.
+bool MayOpen(DBCHANDLE queue, const SQLEXECUNIT_S& unit, const SQL_BASE_TABLE_S& table) {
     const PDSTABLE_S definition = table.table;
     if (definition == nullptr) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "No definition for table  ",
                         table.display_name != nullptr ? table.display_name : "");
-        return;
+        return false;
     }
     if ((Given(definition->schema) || Given(definition->name)) &&
         VerifyTableMode(queue, unit, table) == 0) {
         DBCRegisterMsgS(queue, "42000", 0, DBC_ERROR, "No privilege for table  ",
                         table.display_name != nullptr ? table.display_name : "");
-        return;
+        return false;
     }
+    return true;
+}
+
+void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, SQL_BASE_TABLE_S& table) {
+    const PDSTABLE_S definition = table.table;
     DBCEXECINTPTR* cell = HandleCell(queue, unit, table.handle);
     if (cell == nullptr) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "No handle cell for table  ",
@@ -225,19 +232,34 @@ void VerifyPositionedDeletes(DBCHANDLE queue, const SQLEXECUNIT_S& unit) {
     }
 }
 
-}  // namespace
-
-DBCRETURN OpenTables(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
-    VerifyPositionedDeletes(queue, unit);
+// Calls `visit` for every table of the statement's list that has a handle
+// cell (a definition without one is kept, not opened) and belongs to
+// statement `number` of the request (0: to any), in list order, while the
+// queue holds no error.
+template <typename Visit>
+void ForEachOpened(DBCHANDLE queue, const SQLEXECUNIT_S& unit, int number, Visit visit) {
     KSLIST tables = unit.statement_context->tablelist;
     const int count = tables != nullptr ? ks_lscount(tables) : 0;
     for (int i = 1; i <= count && DBCGetMsgCodeS(queue) >= 0; ++i) {
         auto* table = static_cast<SQL_BASE_TABLE_S*>(ks_lssetpos(tables, KS_LS_NUMBER, &i));
-        // A definition without a handle cell is kept, not opened.
-        if (table != nullptr && table->handle >= 0) {
-            OpenTable(queue, unit, *table);
+        if (table != nullptr && table->handle >= 0 && (number == 0 || table->statement == number)) {
+            visit(*table);
         }
     }
+}
+
+}  // namespace
+
+DBCRETURN VerifyTables(DBCHANDLE queue, SQLEXECUNIT_S& unit) {
+    VerifyPositionedDeletes(queue, unit);
+    ForEachOpened(queue, unit, 0,
+                  [&](const SQL_BASE_TABLE_S& table) { MayOpen(queue, unit, table); });
+    return DBCGetMsgCodeS(queue);
+}
+
+DBCRETURN OpenTables(DBCHANDLE queue, SQLEXECUNIT_S& unit, int statement) {
+    ForEachOpened(queue, unit, statement,
+                  [&](SQL_BASE_TABLE_S& table) { OpenTable(queue, unit, table); });
     return DBCGetMsgCodeS(queue);
 }
 

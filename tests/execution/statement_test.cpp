@@ -122,7 +122,8 @@ TEST_F(Execution, EachExecutionHasItsOwnUnitTablesAndResults) {
     for (SQLEXECUNIT_S* unit : {first, second}) {
         EXPECT_EQ(unit->session_context, session_);
         EXPECT_EQ(unit->statement_context, statement.get());
-        EXPECT_EQ(ks_lscount(unit->table_handle_list), 2);  // A for INSERT and for SELECT
+        // A for the SELECT: the INSERT ended its own when it returned.
+        EXPECT_EQ(ks_lscount(unit->table_handle_list), 1);
         EXPECT_GE(unit->execution_time.year, 2024);
         EXPECT_EQ(unit->execution_time.fraction, 0u);
         ASSERT_EQ(ks_lscount(unit->result_list), 2);

@@ -231,6 +231,8 @@ class EngineCatalog {
     DBCHANDLE queue() const { return queue_.get(); }
     DBCHANDLE location() const { return location_; }
     const FileKind& kind() const { return kind_; }
+    // The catalog's directory, where its tables' files are made.
+    std::string Directory() const { return dir_.path(); }
 
   private:
     FileKind kind_;

@@ -98,6 +98,34 @@ for file_type in ("TEMP", "D-ISAM", "MF"):
         cursor.execute("SELECT COUNT(*) FROM %s WHERE %s IS NULL" % (table, column)).fetchone()[0]
         for column in ("QTY", "NOTE")])
 
+# A request of several statements answers as its statements sent one at a
+# time: the first SELECT's rows, fetched after the whole request ran, are
+# those it read; each statement reads what the ones before it wrote; two
+# writes of one file in one request both go through. The same on a
+# temporary, a D-ISAM and a Micro Focus file.
+def request_answers(request):
+    answers = []
+    while True:
+        if request.description:
+            answers.append(" ".join("|".join(str(v).strip() for v in row)
+                                    for row in request.fetchall()))
+        else:
+            answers.append(request.rowcount)
+        if not request.nextset():
+            return answers
+
+
+for file_type in ("TEMP", "D-ISAM", "MF"):
+    table = "REQUESTS_" + file_type.replace("-", "")
+    cursor.execute("CREATE TABLE %s (ID CHAR(4), QTY INTEGER, PRIMARY KEY (ID),"
+                   " FILENAME '%s.dat', FILETYPE '%s')" % (table, table.lower(), file_type))
+    print("two inserts of " + table + ":", request_answers(cursor.execute(
+        "INSERT INTO {0} VALUES ('a', 1); INSERT INTO {0} VALUES ('b', 1)".format(table))))
+    print("select, update, select, insert, select:", request_answers(cursor.execute(
+        "SELECT ID, QTY FROM {0} WHERE ID = 'b'; UPDATE {0} SET QTY = 7 WHERE ID = 'b';"
+        " SELECT ID, QTY FROM {0}; INSERT INTO {0} VALUES ('c', 3);"
+        " SELECT ID, QTY FROM {0}".format(table))))
+
 # pyodbc's default connection, autocommit off: the driver says it has no
 # transactions, a change is made when its statement runs and a commit keeps
 # it; a rollback cannot take a change back and says so.

@@ -6,11 +6,11 @@
 #include "lib/base/platform/entryguard.h"
 #include "lib/dbc/messages/entryreport.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/sql/planner/statementplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 #include "lib/sql/execution/fetch/stopcheck.h"
 #include "lib/sql/execution/grouping/heldrows.h"
 #include "lib/sql/execution/resultfile.h"
+#include "lib/sql/planner/statementplan.h"
 
 namespace {
 
@@ -24,6 +24,12 @@ RESULT_FILE* FileOf(const SQLRESULT_S* result) {
 
 bool IsFailure(DBCRETURN code) {
     return code < 0 || code == DBC_STILL_EXECUTING;
+}
+
+// Whether the caller has had every row: the fetcher reported the end, and
+// the rows read ahead are all fetched.
+bool AllFetched(const SQLRESULT_S* result) {
+    return result->complete && result->rowcount >= result->read_ahead;
 }
 
 DBCRETURN FetchRow(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result) {
@@ -40,6 +46,13 @@ DBCRETURN FetchRow(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result) {
         if (SQLGetResultFileS(queue, result) != DBC_SUCCESS) {
             --result->position;
         }
+        return DBCGetMsgCodeS(queue);
+    }
+    if (result->rowcount < result->read_ahead) {
+        result->state = SQL_RESULT_FETCHED;
+        ++result->rowcount;
+        ++result->position;
+        SQLGetResultFileS(queue, result);
         return DBCGetMsgCodeS(queue);
     }
     if (result->complete || (result->max_rows != 0 && result->rowcount >= result->max_rows)) {
@@ -87,7 +100,7 @@ DBCRETURN SetPosition(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result, 
     if (position < -1) {
         DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
     } else if (position == -1) {
-        if (!result->complete) {
+        if (!AllFetched(result)) {
             FetchForward(queue, run_unit, result, LONG_MAX);
         }
         if (result->complete) {
@@ -97,7 +110,7 @@ DBCRETURN SetPosition(DBCHANDLE queue, DBCHANDLE run_unit, SQLRESULT_S* result, 
         result->position = 0;
     } else if (position <= result->rowcount) {
         result->position = position;
-    } else if (result->complete) {
+    } else if (AllFetched(result)) {
         DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
     } else {
         // Beyond the rows read so far: read on from the last one.
@@ -147,6 +160,24 @@ DBCRETURN SQLSetCursorPositionS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESU
     RestartStop(hRunUnit);
     ks::GuardVoidEntry([&] { SetPosition(hMsgQueue, hRunUnit, Result, Position); },
                        ks::dbc::ReportTo(hMsgQueue));
+    return DBCGetMsgCodeS(hMsgQueue);
+}
+
+DBCRETURN SQLReadResultAheadS(DBCHANDLE hMsgQueue, DBCHANDLE hRunUnit, SQLRESULT_S* Result) {
+    if (Result == nullptr || Result->type != SQL_RESULT_ROWS || Result->position != 0 ||
+        SQLCreateResultFileS(hMsgQueue, Result) < 0 || Result->file == nullptr) {
+        return DBCGetMsgCodeS(hMsgQueue);
+    }
+    ks::GuardVoidEntry(
+        [&] {
+            if (FetchForward(hMsgQueue, hRunUnit, Result, LONG_MAX)) {
+                Result->read_ahead = Result->rowcount;
+                Result->rowcount = 0;
+                Result->position = 0;
+                Result->state = SQL_RESULT_EXECUTED;
+            }
+        },
+        ks::dbc::ReportTo(hMsgQueue));
     return DBCGetMsgCodeS(hMsgQueue);
 }
 

@@ -34,6 +34,10 @@ struct SQLRESULT_S {
     DBCBOOL complete;  // -1 once the fetcher reported the end of the rows
     SQLRESULTTABLE_S* table;
     SQL_ACCESS_PLAN_S* plan;
-    RESULT_FILE* file;  // scrollable results only
+    RESULT_FILE* file;  // scrollable results, and rows read ahead
     HELD_ROWS held;
+    // Rows read into `file` before the caller fetched them (a later
+    // statement of the request changes the tables); `rowcount` counts those
+    // fetched so far.
+    long read_ahead;
 };

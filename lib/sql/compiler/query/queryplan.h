@@ -79,6 +79,9 @@ struct SQL_BASE_TABLE_S {
     KSTCHAR_T* access;
     DBCLEN handle;
     void* kept;  // read handle kept open between executions (lib/sql/kepttable.h), or null
+    // The statement of the request (from 1, in text order) that reads or
+    // writes the table; 0 until its statement is planned.
+    int statement;
     // The catalog's shared definition `table` was copied from for the
     // compiler's changes (OwnDefinition), held with the statement; or null.
     PDSTABLE_S origin;
