@@ -17,6 +17,7 @@
 #include "lib/base/platform/files/filestamp.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/recordsread.h"
+#include "lib/files/backends/isam_backend.h"
 #include "lib/files/tempindex/tempindex.h"
 #include "lib/sql/compiler/query/queryplan.h"
 
@@ -35,6 +36,7 @@ constexpr bool kKeepsHandles = true;
 #endif
 
 constexpr int kMicroFocusFileType = 1;
+constexpr int kDisamFileType = 8;
 constexpr int kTemporaryFileType = 11;
 
 // The status of a table's file read before its handle was opened.
@@ -108,12 +110,26 @@ bool TemporaryFileStatus(const KSTCHAR_T* name, ks::os::FileStamp* status) {
     return true;
 }
 
+// A D-ISAM handle reads through the ISAM library, which looks at the file's
+// change counter at every call and reads again what any process changed
+// since: a kept handle sees every write at once, and holds only while its
+// file is the one under the name. Its description file tells: a DROP and
+// CREATE, a new index or a copy put in place replace or rewrite it, while
+// writes of records leave it alone. A remote file has no status here.
+bool IsamFileStatus(const KSTCHAR_T* name, ks::os::FileStamp* status) {
+    return std::strchr(name, '$') == nullptr &&
+           ks::os::StampFile(ks::files::IsamFileName(name) + ".idx", *status);
+}
+
 bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
     if (table.table == nullptr || table.table->filename == nullptr) {
         return false;
     }
     if (table.table->filetype == kTemporaryFileType) {
         return TemporaryFileStatus(table.table->filename, status);
+    }
+    if (table.table->filetype == kDisamFileType) {
+        return IsamFileStatus(table.table->filename, status);
     }
     return ks::os::StampFile(table.table->filename, *status);
 }
@@ -344,8 +360,8 @@ bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
         return false;
     }
     std::deque<IdleHandle>& idle = found->second;
-    idle.push_back(IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status,
-                              !Reads(table)});
+    idle.push_back(
+        IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status, !Reads(table)});
     kept->handle = nullptr;
     kept->opened = {};
     if (idle.size() > kSessionHandles) {

@@ -11,7 +11,11 @@
 // temporary file its number and count of changes) is the one read before
 // the handle was opened, so that any change since, by this process or
 // another, or a file replaced under the same name, makes the execution open
-// the file anew. A change within the clock tick of the modification time a
+// the file anew. A D-ISAM file's handle reads through the ISAM library,
+// which looks at the file's change counter at every call: every write of
+// any process shows through it at once, and the status of the file's
+// description (".idx") tells only whether the file was replaced or its
+// keys changed. A change within the clock tick of the modification time a
 // status holds could leave it unchanged: a handle is kept only when its
 // file was last changed a margin before that status was read (two seconds
 // where the file system keeps whole seconds).

@@ -45,8 +45,11 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
     bool InMemory() const { return GetParam().type == 11; }
     // Whether the session keeps a handle when the table's file is settled:
     // a file on disk that the file's status does not cover (data and index
-    // apart) is opened per statement.
-    bool Keeps(const std::string& name) { return InMemory() || FilesOf(name).size() == 1; }
+    // apart) is opened per statement, but for D-ISAM's, whose library sees
+    // every change through its change counter.
+    bool Keeps(const std::string& name) {
+        return InMemory() || GetParam().type == 8 || FilesOf(name).size() == 1;
+    }
     std::size_t Kept() { return ks::sql::KeptSessionHandles(*session_); }
 
     void MakeTable(const std::string& name) {
@@ -338,6 +341,50 @@ TEST_P(KeptSession, AWriteIsReadWhileItsStatementIsStillOpen) {
         EXPECT_EQ(unit->current_result->rowcount, 1);
         EXPECT_EQ(Run("SELECT ID, NAME FROM KT ORDER BY ID"), after[i]);
         EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS) << Dump();
+    }
+}
+
+// A prepared lookup keeps its handle from one execution to the next, on
+// every kind of file the status covers, D-ISAM's among them: no descriptor
+// is opened again, and each execution reads what another process, or this
+// one through other handles, wrote since.
+TEST_P(KeptSession, APreparedLookupReadsEveryWriteThroughItsKeptHandle) {
+    MakeTable("KT");
+    if (!Keeps("KT") || (GetParam().type != 8 && !InMemory())) {
+        GTEST_SKIP() << "the file's status changes with every write";
+    }
+    const bool on_disk = !FilesOf("KT").empty();
+    Settle("KT");
+    Prepared lookup(queue_, handle_, "SELECT NAME FROM KT WHERE ID = 2", "");
+    ASSERT_NE(lookup.get(), nullptr) << Dump();
+    const int before = OpenDescriptors();
+    EXPECT_EQ(Execute(lookup.get()), Rows({{"b"}}));
+    const int open = OpenDescriptors();
+    if (on_disk) {
+        EXPECT_GT(open, before) << "the lookup's handle was not kept";
+    }
+    struct Write {
+        const char* sql;
+        bool another_process;
+        std::vector<Row> after;
+    };
+    const Write writes[] = {
+        {"UPDATE KT SET NAME = 'p' WHERE ID = 2", true, Rows({{"p"}})},
+        {"DELETE FROM KT WHERE ID = 2", true, {}},
+        {"INSERT INTO KT VALUES (2, 'q')", true, Rows({{"q"}})},
+        {"UPDATE KT SET NAME = 'r' WHERE ID = 2", false, Rows({{"r"}})},
+        {"DELETE FROM KT WHERE ID = 2", false, {}},
+        {"INSERT INTO KT VALUES (2, 's')", false, Rows({{"s"}})},
+    };
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.sql);
+        if (write.another_process && on_disk) {
+            RunInAnotherProcess(write.sql);
+        } else {
+            ASSERT_EQ(Run(write.sql), Rows({{"1"}}));
+        }
+        EXPECT_EQ(Execute(lookup.get()), write.after);
+        EXPECT_EQ(OpenDescriptors(), open) << "the lookup opened its file again";
     }
 }
 
