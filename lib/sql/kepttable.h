@@ -28,6 +28,11 @@
 // process reaches it or waits for a writers' turn. Such a handle is kept
 // with the status its own writes left, and taken again while that stays.
 //
+// Write handles of a D-ISAM file written with autocommit on go that way
+// too: the ISAM library writes each change to the file at once, where every
+// other handle reads it through the file's change counter. Their record
+// locks are released before they are kept.
+//
 // Write handles of a Micro Focus file written with autocommit off: the
 // handle stays open until the session's transaction ends, so that its
 // changes reach the disk once, when the handle closes. Until then another
@@ -64,8 +69,9 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
 // Keeps `handle`, opened with `attributes`, for the next execution of
 // `statement` in `session`: true when kept, false when the caller is to
 // close it (a table the statement makes for each execution, a file changed
-// since or shortly before the open, a file on disk written with autocommit
-// on, or written on a file neither Micro Focus nor temporary).
+// since or shortly before the open, a file written with autocommit on that
+// is neither temporary nor D-ISAM, or written with autocommit off on a file
+// neither Micro Focus nor temporary).
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes);
 

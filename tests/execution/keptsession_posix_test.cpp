@@ -85,9 +85,12 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
     }
 
     // Runs `text` in a child process of its own (a copy of this one, with
-    // its own open files): what another program of the system writes.
-    void RunInAnotherProcess(const std::string& text) {
-        WatchedChild child([&](int) { return Run(text) == Rows({{"1"}}) ? 0 : 1; });
+    // its own open files): what another program of the system writes, or
+    // reads, with `attributes` given to the statement.
+    void RunInAnotherProcess(const std::string& text,
+                             const std::vector<Row>& expected = Rows({{"1"}}),
+                             const std::string& attributes = "") {
+        WatchedChild child([&](int) { return Run(text, attributes) == expected ? 0 : 1; });
         const int status = child.Wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text << ": " << EndOf(status);
     }
@@ -384,7 +387,61 @@ TEST_P(KeptSession, APreparedLookupReadsEveryWriteThroughItsKeptHandle) {
             ASSERT_EQ(Run(write.sql), Rows({{"1"}}));
         }
         EXPECT_EQ(Execute(lookup.get()), write.after);
-        EXPECT_EQ(OpenDescriptors(), open) << "the lookup opened its file again";
+        // A write of this process keeps a handle of its own.
+        if (write.another_process) {
+            EXPECT_EQ(OpenDescriptors(), open) << "the lookup opened its file again";
+        }
+    }
+}
+
+// Prepared writes of a file whose every handle sees each change at once
+// keep their handles between executions too, holding no record lock: each
+// change is read at once by another process, which finds no record locked
+// by an UPDATE that read a record and changed nothing.
+TEST_P(KeptSession, PreparedWritesKeepTheirHandlesAndNoLocks) {
+    MakeTable("KT");
+    if (GetParam().type != 8 && !InMemory()) {
+        GTEST_SKIP() << "a write handle of this file is closed when its statement returns";
+    }
+    const bool on_disk = !FilesOf("KT").empty();
+    Settle("KT");
+    Prepared unchanged(queue_, handle_, "UPDATE KT SET NAME = 'w' WHERE ID = 2 AND NAME = 'zz'",
+                       "");
+    Prepared insert(queue_, handle_, "INSERT INTO KT VALUES (5, 'i')", "");
+    Prepared remove(queue_, handle_, "DELETE FROM KT WHERE ID = 5", "");
+    ASSERT_NE(unchanged.get(), nullptr) << Dump();
+    ASSERT_NE(insert.get(), nullptr) << Dump();
+    ASSERT_NE(remove.get(), nullptr) << Dump();
+    // What another process reads, or here what this one reads through a
+    // statement of its own.
+    auto read = [&](const std::string& query, const std::vector<Row>& expected) {
+        if (on_disk) {
+            RunInAnotherProcess(query, expected, "Timeout=1");
+        } else {
+            EXPECT_EQ(Run(query), expected);
+        }
+    };
+    const int before = OpenDescriptors();
+    int open = before;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        EXPECT_EQ(Execute(unchanged.get()), Rows({{"0"}}));
+        // The record the UPDATE read is free to another writer.
+        const std::string name = round == 0 ? "p" : "q";
+        read("UPDATE KT SET NAME = '" + name + "' WHERE ID = 2", Rows({{"1"}}));
+        EXPECT_EQ(Execute(insert.get()), Rows({{"1"}}));
+        read("SELECT NAME FROM KT WHERE ID = 5", Rows({{"i"}}));
+        EXPECT_EQ(Execute(remove.get()), Rows({{"1"}}));
+        read("SELECT COUNT(*) FROM KT", Rows({{"3"}}));
+        EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 2"), Rows({{name}}));
+        if (round == 0) {
+            open = OpenDescriptors();
+            if (on_disk) {
+                EXPECT_GT(open, before) << "the writes' handles were not kept";
+            }
+        } else {
+            EXPECT_EQ(OpenDescriptors(), open) << "a write opened its file again";
+        }
     }
 }
 
