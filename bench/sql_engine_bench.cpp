@@ -1,15 +1,16 @@
 // The SQL engine beside SQLite over three tables of N orders (CUSTOMER,
 // ORDERS, LINES) and the queries of bench/sql_engine_bench_queries.cpp:
 // the engine in process over temporary files against SQLite in memory, and
-// over GnuCOBOL indexed files (the Micro Focus back end) against SQLite on a
-// file, both through their C interfaces, every statement prepared from its
+// over GnuCOBOL indexed files (the Micro Focus back end) and D-ISAM files
+// (the ISAM library the build ships) against SQLite on a file, all through
+// their C interfaces, every statement prepared from its
 // text, run and its rows fetched as the shell's cells (counted and hashed,
 // not kept). Per query and size: the median of the runs, rows per second,
 // the ratio to SQLite and, across sizes, the log-log growth slope. A query
 // that fails on either side or whose rows differ from SQLite's is named at
 // the end and makes the exit status 1.
 //
-// Usage: sql_engine_bench [--runs R] [--no-mf] [--cpu] [--keep-memory] [--heap]
+// Usage: sql_engine_bench [--runs R] [--no-mf] [--no-isam] [--cpu] [--keep-memory] [--heap]
 //        [--only ID,ID...] [--sql TEXT]... [N...] (default N: 10000 100000; --only
 //        1,4a runs queries 1 and 4a alone; --sql adds a statement of its own, run as
 //        the queries are; --cpu times by processor time instead of the wall clock and
@@ -38,8 +39,8 @@
 #include "bench/sql_engine_bench_queries.h"
 #include "bench/sql_engine_bench_sides.h"
 #include "bench/sql_engine_bench_tables.h"
-#include "lib/base/platform/process/environment.h"
 #include "lib/base/platform/files/tempfile.h"
+#include "lib/base/platform/process/environment.h"
 
 namespace {
 
@@ -115,16 +116,18 @@ struct Figure {
     double seconds = -1;  // the median; negative when not measured
     long rows = 0;
     std::uint64_t digest = 0;  // the rows' hashes summed (sql_engine_bench_sides.h)
-    long reads = 0;   // records the engine read, -1 on SQLite
-    long faults = 0;  // page faults of the last run
-    long work = 0;    // the query's rows of work at its size
+    long reads = 0;            // records the engine read, -1 on SQLite
+    long faults = 0;           // page faults of the last run
+    long work = 0;             // the query's rows of work at its size
     std::string failure;
 };
 
-// One engine side and its SQLite peer.
+// One engine side and its SQLite peer; `label` names the engine's file type
+// in the tables printed.
 struct Pair {
     Side* engine = nullptr;
     Side* peer = nullptr;
+    const char* label = "";
 };
 
 // Runs `statements` on `side`, adding their rows; false with the failure.
@@ -250,13 +253,10 @@ double Ratio(const std::map<long, Figure>& ours, const std::map<long, Figure>& p
 // log-log growth slope of both sides' times between neighbouring sizes (nan
 // where a side did not run at a size).
 void PrintSummary(Figures& figures, const std::vector<std::string>& order,
-                  const std::vector<long>& sizes, bool mf) {
-    std::vector<std::pair<const char*, const char*>> pairs{{"temp", "SQLite memory"}};
-    if (mf) {
-        pairs.emplace_back("mf", "SQLite file");
-    }
+                  const std::vector<long>& sizes,
+                  const std::vector<std::pair<std::string, std::string>>& pairs) {
     for (const auto& [ours, peer] : pairs) {
-        std::printf("\n%s against %s: ratio per size", ours, peer);
+        std::printf("\n%s against %s: ratio per size", ours.c_str(), peer.c_str());
         if (sizes.size() > 1) {
             std::printf("; growth slope (ours, peer)");
         }
@@ -269,7 +269,7 @@ void PrintSummary(Figures& figures, const std::vector<std::string>& order,
         }
         std::printf("\n");
         for (const std::string& id : order) {
-            const auto& a = figures["engine " + std::string(ours)][id];
+            const auto& a = figures[ours][id];
             const auto& b = figures[peer][id];
             std::printf("%-5s", id.c_str());
             for (long size : sizes) {
@@ -303,6 +303,7 @@ bool Load(ks::bench::EngineSide& side, const ks::bench::Sizes& sizes) {
 int main(int argc, char** argv) {
     int runs = 5;
     bool mf = true;
+    bool isam = true;
     std::string only;                // ",1,4a," runs those queries alone
     std::vector<std::string> extra;  // statements of the command line, run as queries
     std::vector<long> sizes;
@@ -316,6 +317,8 @@ int main(int argc, char** argv) {
             extra.push_back(argv[++i]);
         } else if (arg == "--no-mf") {
             mf = false;
+        } else if (arg == "--no-isam") {
+            isam = false;
         } else if (arg == "--cpu") {
             cpu_time = true;
         } else if (arg == "--heap") {
@@ -336,6 +339,13 @@ int main(int argc, char** argv) {
 #else
     mf = false;
 #endif
+#if defined(KS_WRAP32)
+    if (std::getenv("KESTRUM_LIBRARY_WRAP32") == nullptr) {
+        ks::os::SetEnv("KESTRUM_LIBRARY_WRAP32", KS_WRAP32);
+    }
+#endif
+    // The pairs of sides that ran, by their names, for the summary.
+    std::vector<std::pair<std::string, std::string>> ran;
     Figures figures;
     std::map<std::string, std::string> what;
     std::vector<std::string> order;
@@ -354,13 +364,22 @@ int main(int argc, char** argv) {
                 files.reset();
             }
         }
+        std::unique_ptr<ks::bench::EngineSide> disam;
+        if (isam) {
+            disam = std::make_unique<ks::bench::EngineSide>("isam");
+            if (!disam->failure().empty()) {
+                std::printf("no D-ISAM files: %s\n", disam->failure().c_str());
+                disam.reset();
+            }
+        }
         ks::bench::SqliteSide memory(":memory:");
         std::unique_ptr<ks::bench::SqliteSide> file;
-        if (files != nullptr) {
+        if (files != nullptr || disam != nullptr) {
             file = std::make_unique<ks::bench::SqliteSide>(dir.File("bench.db"));
         }
         if (!temp.failure().empty() || !Load(temp, size) ||
-            (files != nullptr && !Load(*files, size))) {
+            (files != nullptr && !Load(*files, size)) ||
+            (disam != nullptr && !Load(*disam, size))) {
             return 1;
         }
         for (ks::bench::SqliteSide* peer : {&memory, file.get()}) {
@@ -379,15 +398,21 @@ int main(int argc, char** argv) {
             std::printf("%s: synchronous commits refused\n", file->name().c_str());
             return 1;
         }
-        std::vector<Pair> pairs{{&temp, &memory}};
+        std::vector<Pair> pairs{{&temp, &memory, "temp"}};
         if (files != nullptr) {
-            pairs.push_back({files.get(), file.get()});
+            pairs.push_back({files.get(), file.get(), "mf"});
         }
-        std::printf("%-5s %-46s | %-9s %-9s %-7s %-10s %-9s", "query", "", "temp ms", "memory",
-                    "ratio", "rows/s", "reads");
-        if (files != nullptr) {
-            std::printf(" | %-9s %-9s %-7s %-10s %-9s", "mf ms", "file", "ratio", "rows/s",
-                        "reads");
+        if (disam != nullptr) {
+            pairs.push_back({disam.get(), file.get(), "isam"});
+        }
+        std::printf("%-5s %-46s", "query", "");
+        for (const Pair& pair : pairs) {
+            std::printf(" | %-9s %-9s %-7s %-10s %-9s", (std::string(pair.label) + " ms").c_str(),
+                        pair.peer == &memory ? "memory" : "file", "ratio", "rows/s", "reads");
+            const std::pair<std::string, std::string> names{pair.engine->name(), pair.peer->name()};
+            if (std::find(ran.begin(), ran.end(), names) == ran.end()) {
+                ran.push_back(names);
+            }
         }
         std::printf("\n");
         std::vector<Query> ours = ks::bench::Queries(size, false);
@@ -411,8 +436,16 @@ int main(int argc, char** argv) {
             for (const Pair& pair : pairs) {
                 Figure results[2];
                 Side* sides[2] = {pair.engine, pair.peer};
+                bool reused = false;
                 for (int s = 0; s < 2; ++s) {
                     auto& by_size = figures[sides[s]->name()][query.id];
+                    // A peer serving two engine sides runs the query once.
+                    if (const auto measured = by_size.find(size.orders);
+                        s == 1 && measured != by_size.end()) {
+                        results[s] = measured->second;
+                        reused = true;
+                        continue;
+                    }
                     results[s] = OverCap(by_size, size.orders, query.work)
                                      ? Figure{-1, 0, 0, 0, 0, 0, "over the cap at a smaller N"}
                                      : Measure(*sides[s], s == 0 ? query : theirs[q], runs);
@@ -420,7 +453,7 @@ int main(int argc, char** argv) {
                     by_size[size.orders] = results[s];
                 }
                 PrintPair(results[0], results[1], query.work);
-                for (int s = 0; s < 2; ++s) {
+                for (int s = 0; s < (reused ? 1 : 2); ++s) {
                     if (!results[s].failure.empty() && !OverTheCap(results[s])) {
                         wrong.push_back(query.id + " at " + std::to_string(size.orders) + " on " +
                                         sides[s]->name() + ": " + results[s].failure);
@@ -437,10 +470,14 @@ int main(int argc, char** argv) {
             if (show_heap) {
                 PrintHeap();
             }
-            for (const Pair& pair : pairs) {
-                for (Side* side : {pair.engine, pair.peer}) {
+            for (std::size_t p = 0; p < pairs.size(); ++p) {
+                for (Side* side : {pairs[p].engine, pairs[p].peer}) {
                     const Figure& figure = figures[side->name()][query.id][size.orders];
-                    if (figure.seconds < 0) {
+                    const bool shown =
+                        side == pairs[p].peer &&
+                        std::any_of(pairs.begin(), pairs.begin() + static_cast<long>(p),
+                                    [&](const Pair& before) { return before.peer == side; });
+                    if (figure.seconds < 0 && !shown) {
                         std::printf("      %s: %s\n", side->name().c_str(), figure.failure.c_str());
                     }
                 }
@@ -448,7 +485,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    PrintSummary(figures, order, sizes, mf);
+    PrintSummary(figures, order, sizes, ran);
     if (!wrong.empty()) {
         std::printf("\n%zu failed or wrong:\n", wrong.size());
         for (const std::string& line : wrong) {

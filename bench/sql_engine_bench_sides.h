@@ -1,5 +1,5 @@
 // The sides of the engine benchmark: the engine in process over temporary
-// files or GnuCOBOL indexed files, and SQLite over an in-memory or a file
+// files, GnuCOBOL indexed files or D-ISAM files, and SQLite over an in-memory or a file
 // database. Each side runs one statement text to its last row.
 #pragma once
 
@@ -39,7 +39,7 @@ class Side {
 };
 
 // The engine over a new private catalog whose tables are of `file_type`
-// ("temp" or "mf").
+// ("temp", "mf" or "isam").
 class EngineSide : public Side {
   public:
     explicit EngineSide(const std::string& file_type);

@@ -8,9 +8,10 @@
 //   SELECT COUNT(*) FROM OUTR O
 //   WHERE 0 < (SELECT COUNT(*) FROM SMALL I WHERE I.SK = O.OK)
 //
-// run by the engine over temporary files, beside SQLite running the same
-// queries over in-memory tables of the same rows. Each figure is the best
-// of 5 runs, from preparing the query for fetching to its last row read:
+// run by the engine over temporary files, each statement prepared from its
+// text and run in a session as a program runs it, beside SQLite running the
+// same queries over in-memory tables of the same rows. Each figure is the
+// best of 5 runs, from preparing the query to its last row read:
 // source rows per second, and microseconds per outer row (flat while the
 // emptying of the table between passes stays independent of the passes
 // before).
@@ -25,20 +26,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/base/memory/heap.h"
-#include "lib/base/containers/stream.h"
-#include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/strings/dbcstring.h"
-#include "lib/dbc/messages/msgqueue.h"
-#include "lib/files/fh.h"
-#include "lib/sql/planner/planner.h"
-#include "lib/sql/planner/statementplan.h"
-#include "lib/sql/execution/fetch/rowfetcher.h"
-#include "lib/sql/execution/fetch/tableopen.h"
-#include "lib/sql/execution/queryexecute.h"
-#include "lib/sql/machine/references.h"
-#include "lib/sql/sqlservice.h"
-#include "tests/support/sql_tables.h"
+#include "bench/bench_engine.h"
 
 namespace {
 
@@ -51,69 +39,6 @@ const char* const kCorrelated =
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// `rows` rows of two integer columns (or one, without `second`) on a new
-// temporary file behind the catalog's definition.
-template <typename First, typename Second>
-bool FillTable(DBCHANDLE queue, PDSTABLE_S def, int rows, First first, Second second) {
-    const int columns = def->columns;
-    const std::string name = std::string(def->name) + ".bench";
-    const std::string attributes = "MaxRecLen=" + std::to_string(4 * columns) + ";Type=Memory";
-    def->filetype = FH_TEMP;
-    def->filename = DBCStrAllocS(queue, def->heap, name.c_str(), DBC_NTS);
-    def->attributes = DBCStrAllocS(queue, def->heap, attributes.c_str(), DBC_NTS);
-    if (FHCreateFileS(queue, FH_TEMP, def->filename, "", def->attributes) < 0) {
-        return false;
-    }
-    DBCHANDLE table = DSOpenTableS(queue, def, "Mode=Insert", DBC_NTS);
-    if (table == nullptr) {
-        return false;
-    }
-    for (int i = 0; i < rows; ++i) {
-        DBCVALUE values[2]{};
-        values[0].type = values[1].type = DBC_VALUE_INTEGER;
-        values[0].data.i = first(i);
-        values[1].data.i = second(i);
-        DSSetRowS(queue, table, 1, 0);
-        if (DSPutDataS(queue, table, 1, values, columns) < 0 || DSInsertS(queue, table) < 0) {
-            break;
-        }
-    }
-    DSCloseTableS(queue, table);
-    return DBCGetMsgCodeS(queue) >= 0;
-}
-
-SQLSTATEMENT_S* Compile(DBCHANDLE queue, ks::test::SqlTables& catalog, KSHEAP heap,
-                        std::string& text) {
-    KSHANDLE stream = ks_ststring_s(heap, text.data(), text.size());
-    return SQLCreateStatementS(queue, catalog.handle(), stream, nullptr, DBC_NTS);
-}
-
-// One run of the engine: the rows read, or -1.
-int RunEngine(DBCHANDLE queue, SQLSTATEMENT_S* statement) {
-    const auto* plan =
-        static_cast<SQL_ACCESS_PLAN_S*>(ks_lssetpos(statement->planlist, KS_LS_FIRST, nullptr));
-    DMQUERYPLAN_S* query = plan->data.select.query;
-    PRUNUNIT unit = DBCCreateRunUnitS(queue, static_cast<PEXECOBJECT>(statement->hexecobj));
-    KSLIST handles = nullptr;
-    DBCRunUnitResolveReferenceS(queue, unit, ks::sql::machine::kTableHandleListReference, &handles);
-    int groups = -1;
-    if (ks::sql::execution::OpenStatementTables(queue, statement, unit) >= 0 &&
-        DMExecuteQueryS(queue, unit, query, nullptr) >= 0) {
-        groups = 0;
-        for (DBCRETURN code = DMFetchS(queue, unit, DM_FETCH_FIRST, query); code == 0;
-             code = DMFetchS(queue, unit, DM_FETCH_NEXT, query)) {
-            for (int i = 1; i <= query->columns; ++i) {
-                DMGetResultValueS(queue, unit, &query->columnarray[i]->base);
-            }
-            ++groups;
-        }
-    }
-    DBCResetMsgCodeS(queue, DBC_NO_DATA);
-    ks::sql::execution::CloseStatementTables(queue, statement, unit);
-    DBCDestroyRunUnitS(queue, unit);
-    return DBCGetMsgCodeS(queue) < 0 ? -1 : groups;
 }
 
 int RunSqlite(sqlite3* db, const char* query) {
@@ -157,11 +82,11 @@ struct Best {
     int peer_rows = 0;
 };
 
-Best Measure(DBCHANDLE queue, SQLSTATEMENT_S* statement, sqlite3* db, const char* query) {
+Best Measure(ks::bench::BenchEngine& engine, sqlite3* db, const char* query) {
     Best best;
     for (int round = 0; round < kRounds; ++round) {
         auto start = Clock::now();
-        best.engine_rows = RunEngine(queue, statement);
+        best.engine_rows = static_cast<int>(engine.Count(query));
         best.engine = std::min(best.engine, Since(start));
         start = Clock::now();
         best.peer_rows = RunSqlite(db, query);
@@ -187,56 +112,47 @@ int Third(int i) {
 
 int main(int argc, char** argv) {
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
-    DMSetTableSourceS(&ks::test::SqlTables::Hooks());
-    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
-    KSHEAP heap = ks_hpcreate(4096);
+    ks::bench::BenchEngine engine;
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
 
-    ks::test::SqlTables catalog;
-    catalog.Table("CREATE TABLE GB (GK INTEGER, GV INTEGER)");
-    std::string text = kQuery;
-    SQLSTATEMENT_S* statement = nullptr;
-    if (!FillTable(queue, catalog.Definition("GB"), rows, Group, Same) ||
-        (statement = Compile(queue, catalog, heap, text)) == nullptr) {
+    if (!engine.MakeSeed() || !engine.Exec("CREATE TABLE GB (GK INTEGER, GV INTEGER)") ||
+        !engine.Generate("GB", "MOD(n, " + std::to_string(kGroups) + "), n", rows)) {
         std::printf("the GROUP BY could not be set up\n");
         return 1;
     }
     FillSqlite(db, "CREATE TABLE GB (GK INTEGER, GV INTEGER)", "INSERT INTO GB VALUES (?, ?)", rows,
                Group, Same);
-    Best group = Measure(queue, statement, db, kQuery);
+    Best group = Measure(engine, db, kQuery);
     std::printf("GROUP BY of %d rows into %d groups (COUNT, SUM, AVG, MAX)\n", rows, kGroups);
     std::printf("  engine: %10.0f rows/s (%d groups)\n", rows / group.engine, group.engine_rows);
     std::printf("  SQLite: %10.0f rows/s (%d groups)\n", rows / group.peer, group.peer_rows);
     std::printf("  ratio (time, engine / SQLite): %.2fx\n", group.engine / group.peer);
-    SQLDestroyStatementS(queue, statement);
 
     std::printf("Correlated COUNT(*) subquery, per outer row\n");
-    catalog.Table("CREATE TABLE SMALL (SK INTEGER)");
-    FillTable(queue, catalog.Definition("SMALL"), 3, Third, Third);
+    if (!engine.Exec("CREATE TABLE SMALL (SK INTEGER)") ||
+        !engine.Generate("SMALL", "MOD(n, 3) + 1", 3)) {
+        std::printf("the correlated query could not be set up\n");
+        return 1;
+    }
     FillSqlite(db, "CREATE TABLE SMALL (SK INTEGER)", "INSERT INTO SMALL VALUES (?)", 3, Third,
                nullptr);
     for (int outer : {2000, 8000, 32000}) {
-        const std::string suffix = std::to_string(outer);
-        catalog.Table("CREATE TABLE OUTR (OK INTEGER)");
         sqlite3_exec(db, "DROP TABLE IF EXISTS OUTR", nullptr, nullptr, nullptr);
         FillSqlite(db, "CREATE TABLE OUTR (OK INTEGER)", "INSERT INTO OUTR VALUES (?)", outer,
                    Seventh, nullptr);
-        PDSTABLE_S def = catalog.Definition("OUTR");
-        std::string correlated = kCorrelated;
-        if (!FillTable(queue, def, outer, Seventh, Seventh) ||
-            (statement = Compile(queue, catalog, heap, correlated)) == nullptr) {
+        if (!engine.Exec("CREATE TABLE OUTR (OK INTEGER)") ||
+            !engine.Generate("OUTR", "MOD(n, 7)", outer)) {
             std::printf("the correlated query could not be set up\n");
             return 1;
         }
-        Best sub = Measure(queue, statement, db, kCorrelated);
+        Best sub = Measure(engine, db, kCorrelated);
         std::printf("  %6d outer rows: engine %7.2f us, SQLite %7.2f us (%.2fx)\n", outer,
                     sub.engine / outer * 1e6, sub.peer / outer * 1e6, sub.engine / sub.peer);
-        SQLDestroyStatementS(queue, statement);
-        FHDeleteFileS(queue, FH_TEMP, def->filename, "", "");
+        if (!engine.Exec("DROP TABLE OUTR")) {
+            return 1;
+        }
     }
     sqlite3_close(db);
-    ks_hpdestroy(heap);
-    DBCDestroyMsgQueueS(queue);
     return 0;
 }

@@ -17,6 +17,8 @@
 #include "lib/base/platform/files/filestamp.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/datasrc/recordsread.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/files/backends/isam_backend.h"
 #include "lib/files/tempindex/tempindex.h"
 #include "lib/sql/compiler/query/queryplan.h"
 
@@ -35,6 +37,7 @@ constexpr bool kKeepsHandles = true;
 #endif
 
 constexpr int kMicroFocusFileType = 1;
+constexpr int kDisamFileType = 8;
 constexpr int kTemporaryFileType = 11;
 
 // The status of a table's file read before its handle was opened.
@@ -108,12 +111,26 @@ bool TemporaryFileStatus(const KSTCHAR_T* name, ks::os::FileStamp* status) {
     return true;
 }
 
+// A D-ISAM handle reads through the ISAM library, which looks at the file's
+// change counter at every call and reads again what any process changed
+// since: a kept handle sees every write at once, and holds only while its
+// file is the one under the name. Its description file tells: a DROP and
+// CREATE, a new index or a copy put in place replace or rewrite it, while
+// writes of records leave it alone. A remote file has no status here.
+bool IsamFileStatus(const KSTCHAR_T* name, ks::os::FileStamp* status) {
+    return std::strchr(name, '$') == nullptr &&
+           ks::os::StampFile(ks::files::IsamFileName(name) + ".idx", *status);
+}
+
 bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
     if (table.table == nullptr || table.table->filename == nullptr) {
         return false;
     }
     if (table.table->filetype == kTemporaryFileType) {
         return TemporaryFileStatus(table.table->filename, status);
+    }
+    if (table.table->filetype == kDisamFileType) {
+        return IsamFileStatus(table.table->filename, status);
     }
     return ks::os::StampFile(table.table->filename, *status);
 }
@@ -169,10 +186,40 @@ bool WritesInProcess(const SQL_BASE_TABLE_S& table) {
            table.table->filetype == kTemporaryFileType;
 }
 
+bool OnDisam(const SQL_BASE_TABLE_S& table) {
+    return table.table != nullptr && table.table->filetype == kDisamFileType;
+}
+
+// A table written on a D-ISAM file with autocommit on: the ISAM library
+// writes each change to the file at once, where every other handle, of this
+// process or another, reads it through the file's change counter. The
+// statement's record locks are released before its handle is kept.
+bool WritesThrough(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
+    return !Reads(table) && table.mode != nullptr && OnDisam(table) &&
+           (statement.autocommit == nullptr || std::strcmp(statement.autocommit, "Off") != 0);
+}
+
 // A handle its statement's session takes again: a read handle, or a write
-// handle of a temporary file.
-bool KeptBetweenStatements(const SQL_BASE_TABLE_S& table) {
-    return Reads(table) || WritesInProcess(table);
+// handle of a temporary or, with autocommit on, a D-ISAM file.
+bool KeptBetweenStatements(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
+    return Reads(table) || WritesInProcess(table) || WritesThrough(statement, table);
+}
+
+// Whether the file's status before the open must be the one found when the
+// handle is kept: a file changed or replaced in between may not be the one
+// the handle holds. A write handle of a temporary file has just changed its
+// file, whose status after its writes is the one a later statement must
+// find; a D-ISAM file's status does not change with its records.
+bool ChecksOpening(const SQL_BASE_TABLE_S& table) {
+    return Reads(table) || OnDisam(table);
+}
+
+// Releases the record locks a write handle took; false when that fails.
+bool ReleaseLocks(DBCHANDLE handle) {
+    DBCHANDLE scratch = DBCCreateMsgQueueS(nullptr);
+    const bool released = scratch != nullptr && DSCommitS(scratch, handle) >= 0;
+    DBCDestroyMsgQueueS(scratch);
+    return released;
 }
 
 // A table written with autocommit off on a Micro Focus file, which no other
@@ -264,6 +311,12 @@ bool TakeBack(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
     if (kept == nullptr || kept->handle != nullptr || handle == nullptr || kept->lent != handle) {
         return false;
     }
+    // A write handle of a D-ISAM file was lent with autocommit on (its
+    // attributes say so).
+    if (OnDisam(table) && !Reads(table) && !ReleaseLocks(handle)) {
+        kept->lent = nullptr;
+        return false;
+    }
     kept->handle = handle;
     kept->lent = nullptr;
     if (WritesInProcess(table)) {
@@ -344,8 +397,8 @@ bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
         return false;
     }
     std::deque<IdleHandle>& idle = found->second;
-    idle.push_back(IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status,
-                              !Reads(table)});
+    idle.push_back(
+        IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status, !Reads(table)});
     kept->handle = nullptr;
     kept->opened = {};
     if (idle.size() > kSessionHandles) {
@@ -380,7 +433,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         CloseKeptHandle(queue, table);
         Unlist(table);
     }
-    if (!KeptBetweenStatements(table) || (kept = RecordOf(table)) == nullptr) {
+    if (!KeptBetweenStatements(statement, table) || (kept = RecordOf(table)) == nullptr) {
         return nullptr;
     }
     if (kept->lent == nullptr) {
@@ -404,8 +457,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
             return idle;
         }
     }
-    // A write handle is kept with the status its own writes leave.
-    if (Reads(table)) {
+    if (ChecksOpening(table)) {
         const bool crossed = kept->opening.noted;
         kept->opening = ReadOpenStatus(table);
         kept->opening.crossed = crossed;
@@ -433,16 +485,14 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
         return false;
     }
     const bool writes = KeepsWrites(statement, table);
-    if (!KeptBetweenStatements(table) && !writes) {
+    if (!KeptBetweenStatements(statement, table) && !writes) {
         return false;
     }
     ks::os::FileStamp status{};
     if (!FileStatus(table, &status)) {
         return false;
     }
-    // A write handle of a temporary file has just changed it: the status
-    // after its writes is the one a later statement must find.
-    if (Reads(table)) {
+    if (ChecksOpening(table)) {
         // The file must be as it was before the open, and that status
         // trusted, for the handle to hold what the file holds.
         const OpenStatus opening = kept != nullptr ? kept->opening : OpenStatus{};
@@ -452,6 +502,9 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
         if (!opening.noted || opening.crossed || !opening.found || opening.status != status) {
             return false;
         }
+    }
+    if (WritesThrough(statement, table) && !ReleaseLocks(handle)) {
+        return false;
     }
     if ((kept = RecordOf(table)) == nullptr) {
         return false;

@@ -11,7 +11,11 @@
 // temporary file its number and count of changes) is the one read before
 // the handle was opened, so that any change since, by this process or
 // another, or a file replaced under the same name, makes the execution open
-// the file anew. A change within the clock tick of the modification time a
+// the file anew. A D-ISAM file's handle reads through the ISAM library,
+// which looks at the file's change counter at every call: every write of
+// any process shows through it at once, and the status of the file's
+// description (".idx") tells only whether the file was replaced or its
+// keys changed. A change within the clock tick of the modification time a
 // status holds could leave it unchanged: a handle is kept only when its
 // file was last changed a margin before that status was read (two seconds
 // where the file system keeps whole seconds).
@@ -23,6 +27,11 @@
 // records in this process, at once seen by every other handle, and no other
 // process reaches it or waits for a writers' turn. Such a handle is kept
 // with the status its own writes left, and taken again while that stays.
+//
+// Write handles of a D-ISAM file written with autocommit on go that way
+// too: the ISAM library writes each change to the file at once, where every
+// other handle reads it through the file's change counter. Their record
+// locks are released before they are kept.
 //
 // Write handles of a Micro Focus file written with autocommit off: the
 // handle stays open until the session's transaction ends, so that its
@@ -60,8 +69,9 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
 // Keeps `handle`, opened with `attributes`, for the next execution of
 // `statement` in `session`: true when kept, false when the caller is to
 // close it (a table the statement makes for each execution, a file changed
-// since or shortly before the open, a file on disk written with autocommit
-// on, or written on a file neither Micro Focus nor temporary).
+// since or shortly before the open, a file written with autocommit on that
+// is neither temporary nor D-ISAM, or written with autocommit off on a file
+// neither Micro Focus nor temporary).
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes);
 

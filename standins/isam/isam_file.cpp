@@ -132,8 +132,11 @@ int IsamFile::Attach(const std::string& name, int mode) {
 
 int IsamFile::Erase(const std::string& name) {
     {
+        // A file another holds exclusively stays; one that others only
+        // share goes where the system lets it, as any file removed under
+        // its readers.
         RawFile data;
-        if (data.Open(DataPath(name), false) && !data.Lock(kOpenLock, true, false)) {
+        if (data.Open(DataPath(name), false) && !data.Lock(kOpenLock, !kRemovesOpenFiles, false)) {
             return kFileLocked;
         }
     }

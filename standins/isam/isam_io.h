@@ -9,6 +9,15 @@
 
 namespace ks::isam {
 
+// Whether a file may be removed while other open files hold it: they go on
+// reading and writing the file removed (POSIX), or the removal fails
+// (Windows).
+#ifdef _WIN32
+constexpr bool kRemovesOpenFiles = false;
+#else
+constexpr bool kRemovesOpenFiles = true;
+#endif
+
 class RawFile {
   public:
     RawFile() = default;

@@ -58,11 +58,11 @@ TEST_P(Lifecycle, CreatesOpensAndDropsTheSystemTables) {
     } else {
         EXPECT_EQ(tables, c.system_tables);
     }
-    // A D-ISAM catalog opens its system tables around each operation, and
-    // so does one on Micro Focus files, whose handles do not see the rows
-    // another handle wrote; the others keep them open.
+    // A catalog on Micro Focus files opens its system tables around each
+    // operation, as their handles do not see the rows another handle wrote;
+    // the others, D-ISAM's among them, keep them open.
     const auto* data = static_cast<const CATALOGDATA*>(catalog.handle());
-    EXPECT_EQ(data->systables != nullptr, c.kind.type != 8 && c.kind.type != 1);
+    EXPECT_EQ(data->systables != nullptr, c.kind.type != 1);
     EXPECT_THAT(Messages(queue), IsEmpty());
 
     catalog.Close();

@@ -45,8 +45,11 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
     bool InMemory() const { return GetParam().type == 11; }
     // Whether the session keeps a handle when the table's file is settled:
     // a file on disk that the file's status does not cover (data and index
-    // apart) is opened per statement.
-    bool Keeps(const std::string& name) { return InMemory() || FilesOf(name).size() == 1; }
+    // apart) is opened per statement, but for D-ISAM's, whose library sees
+    // every change through its change counter.
+    bool Keeps(const std::string& name) {
+        return InMemory() || GetParam().type == 8 || FilesOf(name).size() == 1;
+    }
     std::size_t Kept() { return ks::sql::KeptSessionHandles(*session_); }
 
     void MakeTable(const std::string& name) {
@@ -82,9 +85,12 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
     }
 
     // Runs `text` in a child process of its own (a copy of this one, with
-    // its own open files): what another program of the system writes.
-    void RunInAnotherProcess(const std::string& text) {
-        WatchedChild child([&](int) { return Run(text) == Rows({{"1"}}) ? 0 : 1; });
+    // its own open files): what another program of the system writes, or
+    // reads, with `attributes` given to the statement.
+    void RunInAnotherProcess(const std::string& text,
+                             const std::vector<Row>& expected = Rows({{"1"}}),
+                             const std::string& attributes = "") {
+        WatchedChild child([&](int) { return Run(text, attributes) == expected ? 0 : 1; });
         const int status = child.Wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text << ": " << EndOf(status);
     }
@@ -338,6 +344,104 @@ TEST_P(KeptSession, AWriteIsReadWhileItsStatementIsStillOpen) {
         EXPECT_EQ(unit->current_result->rowcount, 1);
         EXPECT_EQ(Run("SELECT ID, NAME FROM KT ORDER BY ID"), after[i]);
         EXPECT_EQ(SQLDestroyExecUnitS(queue_, unit), DBC_SUCCESS) << Dump();
+    }
+}
+
+// A prepared lookup keeps its handle from one execution to the next, on
+// every kind of file the status covers, D-ISAM's among them: no descriptor
+// is opened again, and each execution reads what another process, or this
+// one through other handles, wrote since.
+TEST_P(KeptSession, APreparedLookupReadsEveryWriteThroughItsKeptHandle) {
+    MakeTable("KT");
+    if (!Keeps("KT") || (GetParam().type != 8 && !InMemory())) {
+        GTEST_SKIP() << "the file's status changes with every write";
+    }
+    const bool on_disk = !FilesOf("KT").empty();
+    Settle("KT");
+    Prepared lookup(queue_, handle_, "SELECT NAME FROM KT WHERE ID = 2", "");
+    ASSERT_NE(lookup.get(), nullptr) << Dump();
+    const int before = OpenDescriptors();
+    EXPECT_EQ(Execute(lookup.get()), Rows({{"b"}}));
+    const int open = OpenDescriptors();
+    if (on_disk) {
+        EXPECT_GT(open, before) << "the lookup's handle was not kept";
+    }
+    struct Write {
+        const char* sql;
+        bool another_process;
+        std::vector<Row> after;
+    };
+    const Write writes[] = {
+        {"UPDATE KT SET NAME = 'p' WHERE ID = 2", true, Rows({{"p"}})},
+        {"DELETE FROM KT WHERE ID = 2", true, {}},
+        {"INSERT INTO KT VALUES (2, 'q')", true, Rows({{"q"}})},
+        {"UPDATE KT SET NAME = 'r' WHERE ID = 2", false, Rows({{"r"}})},
+        {"DELETE FROM KT WHERE ID = 2", false, {}},
+        {"INSERT INTO KT VALUES (2, 's')", false, Rows({{"s"}})},
+    };
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.sql);
+        if (write.another_process && on_disk) {
+            RunInAnotherProcess(write.sql);
+        } else {
+            ASSERT_EQ(Run(write.sql), Rows({{"1"}}));
+        }
+        EXPECT_EQ(Execute(lookup.get()), write.after);
+        // A write of this process keeps a handle of its own.
+        if (write.another_process) {
+            EXPECT_EQ(OpenDescriptors(), open) << "the lookup opened its file again";
+        }
+    }
+}
+
+// Prepared writes of a file whose every handle sees each change at once
+// keep their handles between executions too, holding no record lock: each
+// change is read at once by another process, which finds no record locked
+// by an UPDATE that read a record and changed nothing.
+TEST_P(KeptSession, PreparedWritesKeepTheirHandlesAndNoLocks) {
+    MakeTable("KT");
+    if (GetParam().type != 8 && !InMemory()) {
+        GTEST_SKIP() << "a write handle of this file is closed when its statement returns";
+    }
+    const bool on_disk = !FilesOf("KT").empty();
+    Settle("KT");
+    Prepared unchanged(queue_, handle_, "UPDATE KT SET NAME = 'w' WHERE ID = 2 AND NAME = 'zz'",
+                       "");
+    Prepared insert(queue_, handle_, "INSERT INTO KT VALUES (5, 'i')", "");
+    Prepared remove(queue_, handle_, "DELETE FROM KT WHERE ID = 5", "");
+    ASSERT_NE(unchanged.get(), nullptr) << Dump();
+    ASSERT_NE(insert.get(), nullptr) << Dump();
+    ASSERT_NE(remove.get(), nullptr) << Dump();
+    // What another process reads, or here what this one reads through a
+    // statement of its own.
+    auto read = [&](const std::string& query, const std::vector<Row>& expected) {
+        if (on_disk) {
+            RunInAnotherProcess(query, expected, "Timeout=1");
+        } else {
+            EXPECT_EQ(Run(query), expected);
+        }
+    };
+    const int before = OpenDescriptors();
+    int open = before;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        EXPECT_EQ(Execute(unchanged.get()), Rows({{"0"}}));
+        // The record the UPDATE read is free to another writer.
+        const std::string name = round == 0 ? "p" : "q";
+        read("UPDATE KT SET NAME = '" + name + "' WHERE ID = 2", Rows({{"1"}}));
+        EXPECT_EQ(Execute(insert.get()), Rows({{"1"}}));
+        read("SELECT NAME FROM KT WHERE ID = 5", Rows({{"i"}}));
+        EXPECT_EQ(Execute(remove.get()), Rows({{"1"}}));
+        read("SELECT COUNT(*) FROM KT", Rows({{"3"}}));
+        EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 2"), Rows({{name}}));
+        if (round == 0) {
+            open = OpenDescriptors();
+            if (on_disk) {
+                EXPECT_GT(open, before) << "the writes' handles were not kept";
+            }
+        } else {
+            EXPECT_EQ(OpenDescriptors(), open) << "a write opened its file again";
+        }
     }
 }
 

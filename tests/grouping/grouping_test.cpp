@@ -457,7 +457,7 @@ TEST_F(Grouping, ATableThatDoesNotOpenLeavesNoTemporaryFileBehind) {
     for (int i = 0; i < 2; ++i) {
         PRUNUNIT unit =
             DBCCreateRunUnitS(queue_, static_cast<PEXECOBJECT>(compiled.statement()->hexecobj));
-        EXPECT_LT(sql::execution::OpenStatementTables(queue_, compiled.statement(), unit), 0);
+        EXPECT_LT(ks::test::OpenStatementTables(queue_, compiled.statement(), unit), 0);
         tries.push_back(Messages());
         DBCResetMsgCodeS(queue_, DBC_ERROR);
         DBCDestroyRunUnitS(queue_, unit);

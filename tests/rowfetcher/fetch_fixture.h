@@ -21,12 +21,12 @@
 #include "lib/sql/compiler/parameter.h"
 #include "lib/sql/execution/dmlrows.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
-#include "lib/sql/execution/fetch/tableopen.h"
 #include "lib/sql/execution/grouping/heldrows.h"
 #include "lib/sql/execution/grouping/unionrow.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/machine/references.h"
 #include "tests/queryplan/queryplan_fixture.h"
+#include "tests/support/statement_tables.h"
 
 namespace ks::test {
 
@@ -152,7 +152,7 @@ class SqlOnTempFiles : public ::testing::Test {
         DBCTIMESTAMP now{};
         DBCRunUnitResolveReferenceS(queue_, unit, sql::machine::kExecutionTimeReference, &now);
         std::vector<Row> rows;
-        if (sql::execution::OpenStatementTables(queue_, statement, unit) >= 0) {
+        if (ks::test::OpenStatementTables(queue_, statement, unit) >= 0) {
             switch (plan->type) {
                 case SQL_PLAN_DELETE:
                     rows.push_back({std::to_string(
@@ -180,7 +180,7 @@ class SqlOnTempFiles : public ::testing::Test {
         DBCResetMsgCodeS(queue_, DBC_NO_DATA);
         DBCResetMsgCodeS(queue_, DBC_ERROR);
         CountTableReads(statement, unit);
-        sql::execution::CloseStatementTables(queue_, statement, unit);
+        ks::test::CloseStatementTables(queue_, statement, unit);
         DBCDestroyRunUnitS(queue_, unit);
         return rows;
     }

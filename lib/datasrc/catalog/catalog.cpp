@@ -8,8 +8,8 @@
 #include "lib/datasrc/catalog/rows/systablerows.h"
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 #include "lib/datasrc/dsaccess.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 using ks::catalog::CatalogOf;
 using ks::catalog::GetCatalogData;
@@ -30,10 +30,11 @@ constexpr const char* kKeptTables[] = {"SYSSCHEMATA",
 
 // File types whose system tables are opened around each operation instead.
 // Micro Focus files are GnuCOBOL's: a handle of its keeps the pages it read,
-// so one kept open would not see the rows another handle wrote since.
+// so one kept open would not see the rows another handle wrote since. A
+// D-ISAM handle stays: the ISAM library looks at the file's change counter
+// at every call and reads again what any handle or process wrote.
 bool OpensPerOperation(int file_type) {
-    return file_type == 1 || file_type == 2 || file_type == 3 || file_type == 4 ||
-           file_type == 5 || file_type == 8;
+    return file_type == 1 || file_type == 2 || file_type == 3 || file_type == 4 || file_type == 5;
 }
 
 bool Skipped(const CATALOGDATA& catalog, const DSTABLE_S* table) {

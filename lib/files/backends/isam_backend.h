@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "lib/files/backend.h"
 
@@ -52,6 +54,12 @@ extern const BackEnd kCisamBackEnd;
 extern const BackEnd kDisamBackEnd;
 extern const BackEnd kMbp1kBackEnd;
 extern const BackEnd kMbp4kBackEnd;
+
+// The name under which the ISAM library knows the file `name`: a
+// three-character extension is left off (CUSTOMER.DAT is CUSTOMER). The
+// library keeps the file's description in "<that name>.idx" and its records
+// in "<that name>.dat".
+std::string IsamFileName(std::string_view name);
 
 // How the back end pauses between two tries of a locked record or a busy
 // open, in seconds (ks_sleep). Tests put a counting clock in; answers the

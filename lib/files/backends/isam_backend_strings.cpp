@@ -6,6 +6,7 @@
 
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
+#include "lib/files/backends/isam_backend.h"
 #include "lib/files/backends/isam_backend_file.h"
 
 namespace ks::files::isam {
@@ -109,11 +110,7 @@ std::string_view Text(const KSTCHAR_T* text) {
 
 void SetFileName(FileData& data, const KSTCHAR_T* name) {
     data.filename = name == nullptr ? "" : name;
-    data.filename_s = data.filename;
-    std::size_t size = data.filename_s.size();
-    if (size > 4 && data.filename_s[size - 4] == '.') {
-        data.filename_s.resize(size - 4);
-    }
+    data.filename_s = IsamFileName(data.filename);
 }
 
 void SetMode(DBCHANDLE queue, FileData& data, const KSTCHAR_T* mode) {
@@ -219,3 +216,14 @@ std::string DescribeFile(const CallLayer& calls, int file) {
 }
 
 }  // namespace ks::files::isam
+
+namespace ks::files {
+
+std::string IsamFileName(std::string_view name) {
+    if (name.size() > 4 && name[name.size() - 4] == '.') {
+        name.remove_suffix(4);
+    }
+    return std::string(name);
+}
+
+}  // namespace ks::files

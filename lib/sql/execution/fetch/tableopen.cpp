@@ -1,14 +1,10 @@
 // unity: alone
-// Opening the tables of an execution and binding the columns its code reads.
+// Binding the columns an execution's code reads to its open tables.
 #include "lib/sql/execution/fetch/tableopen.h"
-
-#include <set>
-#include <string>
 
 #include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/files/fh.h"
 
 namespace ks::sql::execution {
 namespace {
@@ -26,64 +22,6 @@ void ForEach(KSLIST list, Visit visit) {
 }
 
 }  // namespace
-
-DBCRETURN OpenStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit) {
-    // Temporary tables are made anew for each execution, then opened with
-    // the others; they go when the execution closes them.
-    std::set<const void*> created;
-    bool failed = false;
-    ForEach(statement->temptablelist, [&](void* element) {
-        auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
-        if (failed || entry->table == nullptr) {
-            return;
-        }
-        failed = FHCreateFileS(queue, entry->table->filetype, entry->table->filename, "",
-                               entry->attributes != nullptr ? entry->attributes : "") < 0;
-        if (!failed) {
-            created.insert(element);
-        }
-    });
-    ForEach(statement->tablelist, [&](void* element) {
-        auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
-        DBCEXECINTPTR* cell = Cell(queue, unit, entry->handle);
-        if (failed || cell == nullptr || cell->p != nullptr) {
-            return;
-        }
-        const std::string mode =
-            std::string("Mode=") + (entry->mode != nullptr ? entry->mode : "Select");
-        cell->p = DSOpenTableS(queue, entry->table, mode.c_str(), DBC_NTS);
-        failed = cell->p == nullptr;
-        if (!failed) {
-            // Closing deletes it.
-            created.erase(element);
-        }
-    });
-    if (failed) {
-        CloseStatementTables(queue, statement, unit);
-        // The files made but not opened before the failure go too.
-        for (const void* element : created) {
-            const auto* entry = static_cast<const SQL_BASE_TABLE_S*>(element);
-            FHDeleteFileS(queue, entry->table->filetype, entry->table->filename, "", "");
-        }
-    }
-    return DBCGetMsgCodeS(queue);
-}
-
-void CloseStatementTables(DBCHANDLE queue, SQLSTATEMENT_S* statement, PRUNUNIT unit) {
-    std::set<const void*> temporary;
-    ForEach(statement->temptablelist, [&](void* element) { temporary.insert(element); });
-    ForEach(statement->tablelist, [&](void* element) {
-        auto* entry = static_cast<SQL_BASE_TABLE_S*>(element);
-        if (DBCEXECINTPTR* cell = Cell(queue, unit, entry->handle);
-            cell != nullptr && cell->p != nullptr) {
-            DSCloseTableS(queue, cell->p);
-            cell->p = nullptr;
-            if (temporary.count(element) != 0) {
-                FHDeleteFileS(queue, entry->table->filetype, entry->table->filename, "", "");
-            }
-        }
-    });
-}
 
 DBCRETURN BindColumnReferences(DBCHANDLE queue, const DMQUERYPLAN_S* plan, PRUNUNIT unit) {
     ForEach(plan->referencelist, [&](void* element) {
