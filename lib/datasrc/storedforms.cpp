@@ -64,8 +64,9 @@ void Note(const TABLEDATA& t, int key, const KSBYTE_T* record, KeyBytesSeen& see
 }
 
 // Reads every record of the key into a buffer of its own, leaving the
-// handle's buffer as it was; the file's position is the caller's to set
-// again. False, knowing nothing, where a read fails.
+// handle's buffer as it was (and not counting the reads as an access
+// path's); the file's position is the caller's to set again. False,
+// knowing nothing, where a read fails.
 bool Learn(TABLEDATA& t, int key, KeyBytesSeen& seen) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     if (queue == nullptr) {
@@ -85,6 +86,9 @@ bool Learn(TABLEDATA& t, int key, KeyBytesSeen& seen) {
     }
     DBCDestroyMsgQueueS(queue);
     seen.learned = rc == DBC_NO_DATA;
+    if (!seen.learned) {
+        seen.asks = 0;  // asked as many times again before the next try
+    }
     return seen.learned;
 }
 
