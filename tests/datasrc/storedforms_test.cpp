@@ -103,13 +103,14 @@ TEST_P(StoredForms, EveryByteWithOtherFormsWrittenThroughTheHandleIsNoted) {
         SCOPED_TRACE(c.g);
         file->Open("Mode=Update");
         ASSERT_TRUE(Learned(file->handle()));
-        Insert(file->handle(), ("K0" + std::to_string(k++)).c_str(), c.g);
+        const std::string k_value = "K0" + std::to_string(k++);
+        Insert(file->handle(), k_value.c_str(), c.g);
         EXPECT_EQ(OneForm(file->handle()), c.one_form);
         // A new handle reads the record too; the file is made plain again.
         file->Open("Mode=Update");
         EXPECT_EQ(Learned(file->handle()), c.one_form);
         DSSetRowS(queue, file->handle(), 4, ' ');
-        DBCVALUE key = TextValue(("K0" + std::to_string(k - 1)).c_str());
+        DBCVALUE key = TextValue(k_value.c_str());
         DSPutDataS(queue, file->handle(), 1, &key, 1);
         ASSERT_EQ(DSFetchS(queue, file->handle(), DS_FETCH_POSITION, kRecordKeyK, 0, DS_POS_EQUAL,
                            nullptr),
