@@ -6,6 +6,9 @@
 // A handle learns it for a key by reading the key's records once, after
 // the key was asked about a few times (a single lookup does not pay a
 // read of the whole file), and notes every record it writes from then on.
+// Only a handle kept for later statements learns: one opened for a
+// statement alone (a file whose status the kept handles do not cover, any
+// file on Windows) would read the whole key in every statement.
 // Writes through another handle: a handle of a file on disk is taken again
 // for a statement only while the file's status is the one read before it
 // was opened (lib/sql/kepttable.h), so another process's or statement's
@@ -111,7 +114,7 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
     if (seen.learned && seen.changes != ChangesOf(t)) {
         seen = {};
     }
-    if (!seen.learned && (++seen.asks < kAsksBeforeLearning || !Learn(t, iKey, seen))) {
+    if (!seen.learned && (++seen.asks < kAsksBeforeLearning || !t.held || !Learn(t, iKey, seen))) {
         return false;
     }
     const auto end = static_cast<std::size_t>(From + Count);
@@ -124,6 +127,12 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
         }
     }
     return true;
+}
+
+void DSTableHeldS(DBCHANDLE hTable) {
+    if (hTable != nullptr) {
+        static_cast<PTABLEDATA>(hTable)->held = true;
+    }
 }
 
 // A write the handle makes keeps a temporary file's count of changes in

@@ -112,6 +112,7 @@ struct tagTABLEDATA {
     // that call.
     const PassedFields* passing_ask = nullptr;
     std::vector<KeyBytesSeen> keys_seen;  // by key number less one
+    bool held = false;                    // kept after a statement for another (DSTableHeldS)
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;

@@ -344,8 +344,8 @@ bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
         return false;
     }
     std::deque<IdleHandle>& idle = found->second;
-    idle.push_back(IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status,
-                              !Reads(table)});
+    idle.push_back(
+        IdleHandle{kept->handle, opened, std::move(kept->attributes), kept->status, !Reads(table)});
     kept->handle = nullptr;
     kept->opened = {};
     if (idle.size() > kSessionHandles) {
@@ -375,6 +375,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
             kept->handle = nullptr;
             // A damaged record is reported by its place in this statement's reading.
             ks::datasrc::RestartRecordsRead(kept->lent);
+            DSTableHeldS(kept->lent);
             return kept->lent;
         }
         CloseKeptHandle(queue, table);
@@ -389,6 +390,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status, opened)) {
             DSUnbindColumnsS(queue, idle);
             ks::datasrc::RestartRecordsRead(idle);
+            DSTableHeldS(idle);
             Release(queue, kept->opened);
             // A handle opened on this very definition needs no share of it.
             if (opened.definition == table.table) {

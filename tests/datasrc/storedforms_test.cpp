@@ -1,5 +1,6 @@
 // What a table handle knows of the bytes its records hold in a key, on
-// every file type: nothing before it was asked a few times, then, having
+// every file type: nothing before it was kept for another statement and
+// asked a few times, then, having
 // read the key's records, whether a byte with other forms in an equal text
 // lies in a range of the key's bytes; a record such a byte is written in
 // afterwards, through the handle or (on a temporary file, the one every
@@ -58,8 +59,10 @@ class StoredForms : public ::testing::TestWithParam<FileKind> {
     bool OneForm(DBCHANDLE table, DBCLEN from = 0, DBCLEN count = 3, int key = kDuplicateKeyG) {
         return DSKeyHoldsOneFormS(queue, table, key, from, count);
     }
-    // Asks until the handle has read the key's records.
+    // Asks until the handle, kept for another statement, has read the
+    // key's records.
     bool Learned(DBCHANDLE table, int key = kDuplicateKeyG) {
+        DSTableHeldS(table);
         for (int ask = 1; ask < kAsksBeforeLearning; ++ask) {
             if (OneForm(table, 0, 3, key)) {
                 return false;  // known before it was asked enough
@@ -82,6 +85,15 @@ TEST_P(StoredForms, AHandleLearnsAfterAFewAsksAndKnowsEachByteOfTheKey) {
     // Another key knows nothing of it; a range past the key is none.
     EXPECT_TRUE(Learned(file->handle(), kRecordKeyK));
     EXPECT_FALSE(OneForm(file->handle(), 2, 2));
+}
+
+TEST_P(StoredForms, AHandleOpenedForOneStatementNeverReadsTheKey) {
+    for (int ask = 0; ask < 4 * kAsksBeforeLearning; ++ask) {
+        ASSERT_FALSE(OneForm(file->handle()));
+    }
+    // Kept for another statement, it reads the key at the next ask.
+    DSTableHeldS(file->handle());
+    EXPECT_TRUE(OneForm(file->handle()));
 }
 
 TEST_P(StoredForms, EveryByteWithOtherFormsWrittenThroughTheHandleIsNoted) {
