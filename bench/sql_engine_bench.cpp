@@ -1,5 +1,5 @@
-// The SQL engine beside SQLite over three tables of N orders (CUSTOMER,
-// ORDERS, LINES) and the queries of bench/sql_engine_bench_queries.cpp:
+// The SQL engine beside SQLite over four tables of N orders (CUSTOMER,
+// ORDERS, LINES, CODES) and the queries of bench/sql_engine_bench_queries.cpp:
 // the engine in process over temporary files against SQLite in memory, and
 // over GnuCOBOL indexed files (the Micro Focus back end) and D-ISAM files
 // (the ISAM library the build ships) against SQLite on a file, all through

@@ -7,6 +7,8 @@ namespace {
 constexpr long kLookups = 10000;
 constexpr long kOrLookups = 1000;
 constexpr long kChanges = 2000;
+constexpr long kTextValues = 1000;
+constexpr long kTextJoinRows = 2000;
 
 std::string Num(long value) {
     return std::to_string(value);
@@ -229,6 +231,35 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
                        {},
                        one("SELECT COUNT(*), SUM(o.AMOUNT) FROM SEED s LEFT OUTER JOIN ORDERS o "
                            "ON o.AMOUNT = s.SK"),
+                       {}});
+    // A text key (CODES.CODE, each order's note 'order n'): an equal text
+    // is read by key for every form the comparison holds equal to it.
+    std::string text_list;
+    for (long i = 0; i < kTextValues; ++i) {
+        text_list += (i > 0 ? ", 'order " : "'order ") + Num(Spread(i, n)) + "'";
+    }
+    queries.push_back({"19a",
+                       "IN list of 1,000 texts on a text key",
+                       kTextValues,
+                       {},
+                       one("SELECT CODE, O_ID FROM CODES WHERE CODE IN (" + text_list + ")"),
+                       {}});
+    queries.push_back({"19b",
+                       "join of 2,000 rows on a text key",
+                       kTextJoinRows,
+                       {},
+                       one("SELECT COUNT(*), SUM(c.O_ID) FROM ORDERS o, CODES c WHERE o.O_ID <= " +
+                           Num(kTextJoinRows) + " AND c.CODE = o.NOTE"),
+                       {}});
+    queries.push_back({"19c",
+                       "point lookup by a text key, 10,000 statements",
+                       kLookups,
+                       {},
+                       Repeat(kLookups,
+                              [&](long i) {
+                                  return "SELECT O_ID FROM CODES WHERE CODE = 'order " +
+                                         Num(Spread(i, n)) + "'";
+                              }),
                        {}});
     // The changes come last: GnuCOBOL's handler has no record locks, so
     // an UPDATE or DELETE on its files is refused.

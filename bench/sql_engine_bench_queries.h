@@ -1,9 +1,10 @@
 // The queries of the engine benchmark, each exposing one design point of
 // the engine: per-statement planning, key ranges, scans, sorts, grouping,
 // DISTINCT, key and unkeyed joins, IN lists and subqueries, correlated
-// EXISTS, OR of keys, LIKE against a key prefix, UNION, changes, and the
-// planning of long join chains and of ANDed OR pairs, and conditions on
-// one table each of an unkeyed join.
+// EXISTS, OR of keys, LIKE against a key prefix, UNION, changes, the
+// planning of long join chains and of ANDed OR pairs, conditions on one
+// table each of an unkeyed join, and equal texts read by a text key (an IN
+// list, a join, point lookups).
 #pragma once
 
 #include <functional>

@@ -54,6 +54,7 @@ std::vector<std::string> EngineLoad(const Sizes& sizes) {
         "CREATE TABLE ORDERS (O_ID INTEGER PRIMARY KEY, C_ID INTEGER, STATUS CHAR(1), "
         "AMOUNT DOUBLE, ODATE DATE, NOTE VARCHAR(40), DUPLICATE (C_ID))",
         "CREATE TABLE LINES (O_ID INTEGER, LINE SMALLINT, QTY INTEGER, PRIMARY KEY (O_ID, LINE))",
+        "CREATE TABLE CODES (CODE CHAR(16) PRIMARY KEY, O_ID INTEGER)",
         "INSERT INTO LNO VALUES (1)",
         "INSERT INTO LNO VALUES (2)",
         "INSERT INTO LNO VALUES (3)",
@@ -80,12 +81,14 @@ std::vector<std::string> EngineLoad(const Sizes& sizes) {
                    std::to_string(sizes.customers / kSeedRows));
     load.push_back("INSERT INTO ORDERS SELECT " + n + ", " + spread("7919", customers) +
                    " + 1, SUBSTRING('ABCDE', MOD(" + n + ", 5) + 1, 1), " +
-                   spread("7907", "100000") + " / 100.0, b.SD, {fn CONCAT('order ', {fn CONVERT(" + n +
-                   ", SQL_VARCHAR)})} FROM SEED a, SEED b WHERE a.SK < " +
+                   spread("7907", "100000") + " / 100.0, b.SD, {fn CONCAT('order ', {fn CONVERT(" +
+                   n + ", SQL_VARCHAR)})} FROM SEED a, SEED b WHERE a.SK < " +
                    std::to_string(sizes.orders / kSeedRows));
     load.push_back(
         "INSERT INTO LINES SELECT o.O_ID, l.LNUM, MOD(o.O_ID * 13 + l.LNUM, 50) + 1 "
         "FROM ORDERS o, LNO l WHERE l.LNUM <= MOD(o.O_ID, 3) + 1");
+    // A text key: each order's note.
+    load.push_back("INSERT INTO CODES SELECT NOTE, O_ID FROM ORDERS");
     return load;
 }
 
@@ -98,7 +101,8 @@ bool CopyTables(EngineSide& from, SqliteSide& to, const Sizes& sizes, std::strin
           "AMOUNT DOUBLE, ODATE DATE, NOTE VARCHAR(40))",
           "CREATE INDEX ORDERS_C_ID ON ORDERS (C_ID)",
           "CREATE TABLE LINES (O_ID INTEGER, LINE SMALLINT, QTY INTEGER, "
-          "PRIMARY KEY (O_ID, LINE))"}) {
+          "PRIMARY KEY (O_ID, LINE))",
+          "CREATE TABLE CODES (CODE CHAR(16) PRIMARY KEY, O_ID INTEGER)"}) {
         const StatementRun run = to.Run(create);
         if (!run.ok) {
             why = run.error;
@@ -112,7 +116,8 @@ bool CopyTables(EngineSide& from, SqliteSide& to, const Sizes& sizes, std::strin
     };
     for (const Copy& copy :
          {Copy{"SEED", "SK", kSeedRows}, Copy{"CUSTOMER", "C_ID", sizes.customers},
-          Copy{"ORDERS", "O_ID", sizes.orders}, Copy{"LINES", "O_ID", sizes.orders}}) {
+          Copy{"ORDERS", "O_ID", sizes.orders}, Copy{"LINES", "O_ID", sizes.orders},
+          Copy{"CODES", "O_ID", sizes.orders}}) {
         long copied = 0;
         for (long first = 0; first <= copy.rows; first += kCopyChunk) {
             const std::string select = std::string("SELECT * FROM ") + copy.table + " WHERE " +

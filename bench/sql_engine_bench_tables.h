@@ -1,7 +1,8 @@
-// The three tables of the engine benchmark and their rows: CUSTOMER, ORDERS
-// with N orders and LINES with one to three lines per order, made by the
-// engine itself from a seed table of 1,000 rows and copied from it into
-// SQLite, so both hold the same values under the same keys.
+// The four tables of the engine benchmark and their rows: CUSTOMER, ORDERS
+// with N orders, LINES with one to three lines per order and CODES keyed
+// by the text of each order's note, made by the engine itself from a seed
+// table of 1,000 rows and copied from it into SQLite, so both hold the same
+// values under the same keys.
 #pragma once
 
 #include <string>

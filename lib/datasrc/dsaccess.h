@@ -133,6 +133,18 @@ int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey)
 // them into `Bytes` (room for `cbKey`): the number copied, -1 when the key
 // is not there.
 DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey, KSBYTE_T* Bytes);
+// Whether no record of the table holds, in bytes [From, From + Count) of
+// key `iKey`, a byte with other forms in an equal text
+// (ks::dbc::HasOtherForms): an equal text of no such bytes then has one
+// form there, itself padded with blanks. A handle held for a later
+// statement (DSTableHeldS) learns it by reading the key's records once,
+// when asked a few times, and keeps it true through its own writes; a
+// temporary file changed through another handle makes it learn again
+// (storedforms.cpp). False while it is not known.
+bool DSKeyHoldsOneFormS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN From, DBCLEN Count);
+// The handle, kept open after its statement, serves another: a reading of
+// its keys' records pays there.
+void DSTableHeldS(DBCHANDLE hTable);
 DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // Inserts the row into a table on a temporary file unless a row holds its
 // value of key `iKey`: then DBC_NO_DATA, without a message.

@@ -556,37 +556,6 @@ DBCRETURN DSReadBufferBackS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     return DBCGetMsgCodeS(hMsgQueue);
 }
 
-namespace {
-
-// Calls `visit(offset, count)` for each piece of the record that the first
-// `cbKey` bytes of key `iKey` cover, in key order, while it answers true;
-// false when the key or a piece lies outside the record.
-template <typename Visit>
-bool ForKeyBytes(const TABLEDATA& t, int iKey, DBCLEN cbKey, Visit visit) {
-    const DSKEY_S* key = DSKeyAt(t.table, iKey);
-    if (key == nullptr) {
-        return false;
-    }
-    DBCLEN remaining = cbKey;
-    for (int c = 1; c <= key->components && remaining > 0; ++c) {
-        const DSCOMPONENT* component = DSComponentAt(key, c);
-        if (component == nullptr) {
-            return false;
-        }
-        DBCLEN count = std::min(remaining, component->length);
-        if (component->offset < 0 || count < 0 || component->offset + count > t.maxreclen) {
-            return false;
-        }
-        if (!visit(component->offset, count)) {
-            return true;
-        }
-        remaining -= count;
-    }
-    return true;
-}
-
-}  // namespace
-
 int DSKeyChangedS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey) {
     if (hTable == nullptr) {
         InvalidTableHandle(hMsgQueue);
@@ -635,6 +604,7 @@ DBCRETURN InsertRecord(DBCHANDLE queue, DBCHANDLE hTable, Write write) {
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     const SystemTableWrite counted(t);
+    const KeyBytesWrite noted(t, t.record.data());
     if (!ConvertToFile(queue, t, t.record.data())) {
         return DBCGetMsgCodeS(queue);
     }
@@ -725,6 +695,7 @@ DBCRETURN DSUpdateS(DBCHANDLE hMsgQueue, DBCHANDLE hTable) {
     }
     TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
     const SystemTableWrite counted(t);
+    const KeyBytesWrite noted(t, t.record.data());
     const bool key_changed = KeyChanged(t, t.record.data(), t.saverec.data());
     const std::uint32_t read_length = t.record_length;
     const std::uint32_t length = UpdatedLength(t);

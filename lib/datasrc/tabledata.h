@@ -1,6 +1,7 @@
 // The state behind a table handle.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -64,6 +65,16 @@ struct PassedFields {
     std::size_t count = 0;
 };
 
+// What a handle knows of the bytes the records of its file hold in one key
+// (storedforms.cpp): whether some record holds, at a byte of the key, a
+// byte with other forms in an equal text (ks::dbc::HasOtherForms).
+struct KeyBytesSeen {
+    int asks = 0;                   // lookups that asked while nothing was known
+    bool learned = false;           // the key's records were read, and every write since noted
+    std::uint64_t changes = 0;      // a temporary file's count of changes then
+    std::vector<bool> other_forms;  // by key byte
+};
+
 struct tagTABLEDATA {
     PDSTABLE_S table = nullptr;
     DBCHANDLE handle = nullptr;      // the open file
@@ -100,6 +111,8 @@ struct tagTABLEDATA {
     // The fields DSFetchKeyPassingS asks its keyed read to pass, during
     // that call.
     const PassedFields* passing_ask = nullptr;
+    std::vector<KeyBytesSeen> keys_seen;  // by key number less one
+    bool held = false;                    // kept after a statement for another (DSTableHeldS)
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;
@@ -112,6 +125,48 @@ struct tagTABLEDATA {
 };
 using TABLEDATA = tagTABLEDATA;
 using PTABLEDATA = tagTABLEDATA*;
+
+// Calls `visit(offset, count)` for each piece of the record that the first
+// `cbKey` bytes of key `iKey` cover, in key order, while it answers true;
+// false when the key or a piece lies outside the record.
+template <typename Visit>
+bool ForKeyBytes(const TABLEDATA& t, int iKey, DBCLEN cbKey, Visit visit) {
+    const DSKEY_S* key = DSKeyAt(t.table, iKey);
+    if (key == nullptr) {
+        return false;
+    }
+    DBCLEN remaining = cbKey;
+    for (int c = 1; c <= key->components && remaining > 0; ++c) {
+        const DSCOMPONENT* component = DSComponentAt(key, c);
+        if (component == nullptr) {
+            return false;
+        }
+        DBCLEN count = std::min(remaining, component->length);
+        if (component->offset < 0 || count < 0 || component->offset + count > t.maxreclen) {
+            return false;
+        }
+        if (!visit(component->offset, count)) {
+            return true;
+        }
+        remaining -= count;
+    }
+    return true;
+}
+
+// Notes a record the handle writes, before the write, in what the handle
+// knows of the bytes of its keys (storedforms.cpp), and when it has been
+// written, the temporary file's count of changes the write moved.
+class KeyBytesWrite {
+  public:
+    KeyBytesWrite(TABLEDATA& t, const KSBYTE_T* record);
+    ~KeyBytesWrite();
+    KeyBytesWrite(const KeyBytesWrite&) = delete;
+    KeyBytesWrite& operator=(const KeyBytesWrite&) = delete;
+
+  private:
+    TABLEDATA& t_;
+    bool in_step_ = false;
+};
 
 // The steps that read a row of the table's columns as they are placed.
 std::vector<ROWSTEP> RowStepsOf(TABLEDATA& Table);

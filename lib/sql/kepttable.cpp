@@ -428,6 +428,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
             kept->handle = nullptr;
             // A damaged record is reported by its place in this statement's reading.
             ks::datasrc::RestartRecordsRead(kept->lent);
+            DSTableHeldS(kept->lent);
             return kept->lent;
         }
         CloseKeptHandle(queue, table);
@@ -442,6 +443,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status, opened)) {
             DSUnbindColumnsS(queue, idle);
             ks::datasrc::RestartRecordsRead(idle);
+            DSTableHeldS(idle);
             Release(queue, kept->opened);
             // A handle opened on this very definition needs no share of it.
             if (opened.definition == table.table) {

@@ -105,6 +105,10 @@ std::atomic<Collation> g_collation{Collation::kStringSort};
 
 }  // namespace
 
+bool OwnsSortUnit(unsigned char b) noexcept {
+    return kOwnUnit.owns[b];
+}
+
 int SortUnitsOf(unsigned char b, SortUnit units[2]) noexcept {
     int count = 0;
     for (const SortUnit& unit : kWeights[b]) {

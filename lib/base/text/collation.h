@@ -33,6 +33,11 @@ int Collate(std::string_view left, std::string_view right) noexcept;
 // collations.
 bool CollateEqual(std::string_view left, std::string_view right) noexcept;
 
+// Whether byte `b` is one sort unit that no other byte of one unit shares:
+// two texts of such bytes alone are equal in both collations only where
+// their bytes are.
+bool OwnsSortUnit(unsigned char b) noexcept;
+
 // One step of a text in the string sort, compared level by level.
 struct SortUnit {
     uint16_t primary = 0;

@@ -20,6 +20,17 @@
 
 namespace ks::dbc {
 
+// Whether byte `b` has other forms in an equal text: a NUL, a byte of no
+// sort unit (it weighs nothing) or of two (a ligature), a byte another
+// shares its sort unit with. A text and a field holding no such byte are
+// equal only where the field is the text padded with blanks.
+inline bool HasOtherForms(unsigned char b) {
+    return !ks::text::OwnsSortUnit(b);
+}
+
+// Whether some byte of `bytes` has other forms.
+bool HoldsOtherForms(std::string_view bytes);
+
 class TextForms {
   public:
     // The forms of `text` (trailing blanks and NULs are none of it) in a
@@ -40,6 +51,10 @@ class TextForms {
     // byte of it the bytes the other forms hold there after the same ones
     // before it. Each form begins with exactly one of them.
     std::vector<std::string> Regions() const;
+    // Of those, the one that holds `text` padded with blanks in a field of
+    // `width`: the text and the blank that begins its padding, or the whole
+    // field; none (empty) where the text is wider than the field.
+    static std::string OwnRegion(std::string_view text, std::size_t width);
 
   private:
     static constexpr int kRejected = -1;

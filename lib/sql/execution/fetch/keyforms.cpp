@@ -8,7 +8,10 @@
 // an equal value read before. Within a region, a record whose field is no form is left for the next
 // form above it. Where the file's bytes are not the buffer's (a code
 // table), or the value is no text, the records of the enclosing bytes are
-// read one after the other.
+// read one after the other. Where neither the value nor any record of the
+// key holds a byte with other forms (DSKeyHoldsOneFormS), the text padded
+// with blanks is its only form the key holds: its own region is read alone,
+// with one start.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -53,6 +56,23 @@ bool KeyScan::ReadsForms(std::size_t c) const {
 bool KeyScan::ByRegions(std::size_t c) {
     const DBCVALUE* value = CurrentValue(StateOf(queue_, unit_, Chosen(c), false));
     return value != nullptr && HasForms(*value) && !DSConvertsRecordsS(table_);
+}
+
+bool KeyScan::HoldsOneForm(std::size_t c, DBCLEN length, const DBCVALUE& value) {
+    const std::string_view text = TextOf(value);
+    return !ks::dbc::HoldsOtherForms(
+               text.substr(0, static_cast<std::size_t>(
+                                  DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size()))))) &&
+           DSKeyHoldsOneFormS(queue_, table_, plan_->ikey, length, Length(c));
+}
+
+std::vector<std::string> KeyScan::RegionsOf(const PredicateState& state, const DBCVALUE& value,
+                                            std::size_t width) {
+    if (!state.forms_one) {
+        return ks::dbc::TextForms(TextOf(value), width).Regions();
+    }
+    std::string own = ks::dbc::TextForms::OwnRegion(TextOf(value), width);
+    return own.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::move(own)};
 }
 
 bool KeyScan::PutComponentBytes(std::size_t c, const std::string& bytes) {
@@ -120,7 +140,7 @@ bool KeyScan::EnterRegion(std::size_t c, DBCLEN length, int region) {
         return false;
     }
     const auto width = static_cast<std::size_t>(Length(c));
-    const std::vector<std::string> regions = ks::dbc::TextForms(TextOf(*value), width).Regions();
+    const std::vector<std::string> regions = RegionsOf(*state, *value, width);
     std::vector<KSBYTE_T> enclosing;
     if (length > 0) {
         const KSBYTE_T* record = nullptr;
@@ -207,6 +227,7 @@ DBCRETURN KeyScan::FirstFormsPosition(std::size_t c, DBCLEN length) {
         return Code();
     }
     if (ByRegions(c)) {
+        StateOf(queue_, unit_, Chosen(c), false)->forms_one = HoldsOneForm(c, length, *value);
         if (!EnterRegion(c, length, 1)) {
             return Code();
         }
@@ -223,6 +244,10 @@ DBCRETURN KeyScan::NextFormsPosition(std::size_t c, DBCLEN length) {
     // the next form above the record's, or in the next region.
     if (length == 0 && SingleRecord(c) && ByRegions(c)) {
         const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+        // Held in one form alone, it was the record read.
+        if (state->forms_one) {
+            return NoData();
+        }
         const auto region_bytes = static_cast<std::size_t>(state->forms_prefix);
         const int next_region = state->forms_region + 1;
         if (!(JumpInRegion(c, 0, region_bytes) && SettleInRegion(c, 0, region_bytes)) &&

@@ -4,8 +4,8 @@
 // predicate's `current` cell, so each execution has its own.
 #pragma once
 
-#include "lib/dbc/messages/types.h"
 #include "lib/dbc/datatypes/value_types.h"
+#include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/machine.h"
 #include "lib/sql/planner/planner.h"
 
@@ -26,9 +26,12 @@ struct PredicateState {
     // subquery's kept values, which stay until the run unit's heap is reset.
     bool copies;
     // A text read for all its forms (keyforms.cpp): the region of the forms
-    // in reading, from 1 (0: none yet), and the bytes its records begin with.
+    // in reading, from 1 (0: none yet), and the bytes its records begin with;
+    // whether the key holds the text in one form alone, which is then read
+    // as the only region.
     int forms_region;
     int forms_prefix;
+    bool forms_one;
 };
 
 // The state of `p`; made on first use when `create`, else null until then.

@@ -1,0 +1,160 @@
+// What a table handle knows of the bytes its file's records hold in a key:
+// where no record holds a byte with other forms in an equal text, an equal
+// text is read by key with one start instead of one per region of its
+// forms.
+//
+// A handle learns it for a key by reading the key's records once, after
+// the key was asked about a few times (a single lookup does not pay a
+// read of the whole file), and notes every record it writes from then on.
+// Only a handle kept for later statements learns: one opened for a
+// statement alone (a file whose status the kept handles do not cover, any
+// file on Windows) would read the whole key in every statement.
+// Writes through another handle: a handle of a file on disk is taken again
+// for a statement only while the file's status is the one read before it
+// was opened (lib/sql/kepttable.h), so another process's or statement's
+// write gives the next statement a new handle, which knows nothing yet; a
+// temporary file counts its changes, and a count moved by another handle
+// makes the handle learn again.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "lib/datasrc/dsaccess.h"
+#include "lib/datasrc/tabledata.h"
+#include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/textforms.h"
+#include "lib/files/fh.h"
+#include "lib/files/tempindex/tempindex.h"
+
+namespace {
+
+// Lookups asked about a key before its records are read.
+constexpr int kAsksBeforeLearning = 8;
+constexpr int kTemporaryFileType = 11;
+
+// The count of changes of a temporary file; 0 for any other file.
+std::uint64_t ChangesOf(const TABLEDATA& t) {
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+    if (t.table->filetype != kTemporaryFileType || t.table->filename == nullptr ||
+        !TEMPStampFileS(t.table->filename, serial, changes)) {
+        return 0;
+    }
+    return changes;
+}
+
+DBCLEN KeyLength(const TABLEDATA& t, int key) {
+    DBCLEN length = 0;
+    ForKeyBytes(t, key, DBCLEN{1} << 30, [&](DBCLEN, DBCLEN count) {
+        length += count;
+        return true;
+    });
+    return length;
+}
+
+// Marks the key bytes of `record` that have other forms.
+void Note(const TABLEDATA& t, int key, const KSBYTE_T* record, KeyBytesSeen& seen) {
+    std::size_t at = 0;
+    ForKeyBytes(t, key, static_cast<DBCLEN>(seen.other_forms.size()),
+                [&](DBCLEN offset, DBCLEN count) {
+                    for (DBCLEN i = 0; i < count; ++i, ++at) {
+                        if (ks::dbc::HasOtherForms(record[offset + i])) {
+                            seen.other_forms[at] = true;
+                        }
+                    }
+                    return true;
+                });
+}
+
+// Reads every record of the key into a buffer of its own, leaving the
+// handle's buffer as it was (and not counting the reads as an access
+// path's); the file's position is the caller's to set again. False,
+// knowing nothing, where a read fails.
+bool Learn(TABLEDATA& t, int key, KeyBytesSeen& seen) {
+    DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
+    if (queue == nullptr) {
+        return false;
+    }
+    seen.changes = ChangesOf(t);
+    seen.other_forms.assign(static_cast<std::size_t>(KeyLength(t, key)), false);
+    t.passing_read.count = 0;
+    std::vector<KSBYTE_T> record(t.record.size());
+    std::uint32_t length = 0;
+    constexpr int kNoLock = 0;
+    DBCRETURN rc = FHReadFirstS(queue, t.handle, key, kNoLock, &length, record.data());
+    while (rc == DBC_SUCCESS) {
+        Note(t, key, record.data(), seen);
+        std::fill(record.begin(), record.end(), KSBYTE_T{0});
+        rc = FHReadNextS(queue, t.handle, kNoLock, &length, record.data());
+    }
+    DBCDestroyMsgQueueS(queue);
+    seen.learned = rc == DBC_NO_DATA;
+    if (!seen.learned) {
+        seen.asks = 0;  // asked as many times again before the next try
+    }
+    return seen.learned;
+}
+
+}  // namespace
+
+bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBCLEN From,
+                        DBCLEN Count) {
+    if (hTable == nullptr) {
+        return false;
+    }
+    TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+    // Records read through a code table, or key bytes alone of another key,
+    // are not the bytes the key holds.
+    if (iKey < 1 || iKey > t.table->keys || From < 0 || Count <= 0 || ConvertsRecords(t) ||
+        (t.keyonly != 0 && t.keyonly != iKey)) {
+        return false;
+    }
+    t.keys_seen.resize(static_cast<std::size_t>(t.table->keys));
+    KeyBytesSeen& seen = t.keys_seen[static_cast<std::size_t>(iKey - 1)];
+    if (seen.learned && seen.changes != ChangesOf(t)) {
+        seen = {};
+    }
+    if (!seen.learned && (++seen.asks < kAsksBeforeLearning || !t.held || !Learn(t, iKey, seen))) {
+        return false;
+    }
+    const auto end = static_cast<std::size_t>(From + Count);
+    if (end > seen.other_forms.size()) {
+        return false;
+    }
+    for (auto at = static_cast<std::size_t>(From); at < end; ++at) {
+        if (seen.other_forms[at]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DSTableHeldS(DBCHANDLE hTable) {
+    if (hTable != nullptr) {
+        static_cast<PTABLEDATA>(hTable)->held = true;
+    }
+}
+
+// A write the handle makes keeps a temporary file's count of changes in
+// step with what the handle knows only where nothing else moved it before.
+KeyBytesWrite::KeyBytesWrite(TABLEDATA& t, const KSBYTE_T* record) : t_(t) {
+    const std::uint64_t changes = ChangesOf(t);
+    for (std::size_t k = 0; k < t.keys_seen.size(); ++k) {
+        KeyBytesSeen& seen = t.keys_seen[k];
+        if (seen.learned && seen.changes == changes) {
+            Note(t, static_cast<int>(k) + 1, record, seen);
+            in_step_ = true;
+        } else if (seen.learned) {
+            seen = {};
+        }
+    }
+}
+
+KeyBytesWrite::~KeyBytesWrite() {
+    if (in_step_) {
+        const std::uint64_t changes = ChangesOf(t_);
+        for (KeyBytesSeen& seen : t_.keys_seen) {
+            seen.changes = changes;
+        }
+    }
+}
