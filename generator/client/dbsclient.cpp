@@ -234,6 +234,15 @@ DBCRETURN DBSStatisticsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const K
     });
 }
 
+DBCRETURN DBSPrimaryKeysS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
+                          DBCLEN cCatalog, const KSCHAR_T* Schema, DBCLEN cSchema,
+                          const KSCHAR_T* Table, DBCLEN cTable) {
+    return LocalOnly(hMsgQueue, Statement, [&](auto* local) {
+        return DBSLocalPrimaryKeysS(hMsgQueue, local, Catalog, cCatalog, Schema, cSchema, Table,
+                                    cTable);
+    });
+}
+
 DBCRETURN DBSGetTypeInfoS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement) {
     return LocalOnly(hMsgQueue, Statement,
                      [&](auto* local) { return DBSLocalGetTypeInfoS(hMsgQueue, local); });

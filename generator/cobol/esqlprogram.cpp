@@ -109,6 +109,7 @@ std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
                               entry.columns.push_back({column, host, indicator});
                               return 1;
                           });
+        ColumnsFound(queue, object, entry.columns.size());
         entry.key = UniqueKeyColumns(queue, source, object);
     }
     return read;

@@ -10,6 +10,7 @@
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/rdffile.h"
 #include "generator/cobol/runsteps.h"
+#include "generator/cobol/worktables/catalogreaders.h"
 
 namespace ks::cobolgen {
 
@@ -69,9 +70,9 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     WriteDriverBlock(queue, source, settings, out);
     out += "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            WriteFileControl(program.Of(object),
-                             ReadObjectLayout(queue, source, object, settings, true, taken), taken,
-                             out);
+            const ObjectLayout layout = ReadObjectLayout(queue, source, object, settings, true, taken);
+            ColumnsFound(queue, object, layout.columns.size());
+            WriteFileControl(program.Of(object), layout, taken, out);
         })) {
         return out;
     }

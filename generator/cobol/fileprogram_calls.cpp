@@ -8,6 +8,7 @@
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/runsteps.h"
+#include "generator/cobol/worktables/catalogreaders.h"
 
 namespace ks::cobolgen {
 
@@ -171,6 +172,7 @@ std::string CallingProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     out += "       01 KSCOBFH-OPERATION            PIC 9(2).\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
             const ObjectLayout layout = ReadObjectLayout(queue, source, object, settings, true, taken);
+            ColumnsFound(queue, object, layout.columns.size());
             WriteHeader(program, object, layout, settings, out);
             if (!layout.keys.empty()) {
                 WriteKeys(program, object, layout, out);

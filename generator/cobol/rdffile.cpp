@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "generator/cobol/connectstring.h"
+#include "generator/cobol/filesink.h"
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/programparts.h"
 #include "lib/dbc/messages/msgqueue.h"
@@ -75,6 +76,10 @@ DBCRETURN WriteRdfFile(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow
         }
     }
     const std::string text = RdfText(columns);
+    if (settings.files != nullptr) {
+        settings.files->Put(queue, file_name, text);
+        return DBCGetMsgCodeS(queue);
+    }
     std::FILE* file = std::fopen(file_name.c_str(), "w");
     bool written = file != nullptr;
     int error = errno;

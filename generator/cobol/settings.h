@@ -8,6 +8,7 @@
 namespace ks::cobolgen {
 
 class RunSteps;
+class FileSink;
 
 inline constexpr std::int32_t kMicroFocusCompiler = 1;
 
@@ -29,6 +30,9 @@ struct GeneratorSettings {
     // Told of each step of the run and able to stop it (runsteps.h); null:
     // the run goes through unobserved.
     RunSteps* steps = nullptr;
+    // Takes the files written beside the output text (filesink.h); null:
+    // each is written in its place at once.
+    FileSink* files = nullptr;
 };
 
 }  // namespace ks::cobolgen

@@ -105,6 +105,13 @@ SQLRETURN SQL_API SQLPrepare(SQLHSTMT statement, SQLCHAR* text, SQLINTEGER lengt
     return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLPrepare, text, length);
 }
 
+SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalog_length,
+                                 SQLCHAR* schema, SQLSMALLINT schema_length, SQLCHAR* table,
+                                 SQLSMALLINT table_length) {
+    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLPrimaryKeys, catalog,
+                   catalog_length, schema, schema_length, table, table_length);
+}
+
 SQLRETURN SQL_API SQLRowCount(SQLHSTMT statement, SQLLEN* count) {
     return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLRowCount, count);
 }

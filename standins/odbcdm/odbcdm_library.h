@@ -38,6 +38,7 @@ namespace ks::standin {
     X(SQLNumParams, SQL_API_SQLNUMPARAMS)                                                      \
     X(SQLNumResultCols, SQL_API_SQLNUMRESULTCOLS)                                              \
     X(SQLPrepare, SQL_API_SQLPREPARE)                                                          \
+    X(SQLPrimaryKeys, SQL_API_SQLPRIMARYKEYS)                                                  \
     X(SQLRowCount, SQL_API_SQLROWCOUNT)                                                        \
     X(SQLSetConnectAttr, SQL_API_SQLSETCONNECTATTR)                                            \
     X(SQLSetEnvAttr, SQL_API_SQLSETENVATTR)                                                    \

@@ -23,12 +23,22 @@ using ks::test::cobolgen::QueueText;
 const std::map<std::string, std::string> kTargets = {
     {"sqlite", "mariadb"}, {"postgresql", "sqlite"}, {"mariadb", "postgresql"}};
 
-// Columns ("name:nullable") and unique keys ("a,b") of a table, as a catalog
-// gives them.
+// Columns ("name:nullable"), unique keys ("a,b") and the primary key of a
+// table, as a catalog gives them.
 struct TableShape {
     std::vector<std::string> columns;
     std::vector<std::string> unique_keys;
+    std::string primary_key;
     bool operator==(const TableShape&) const = default;
+    friend void PrintTo(const TableShape& shape, std::ostream* out) {
+        for (const std::string& column : shape.columns) {
+            *out << column << " ";
+        }
+        for (const std::string& key : shape.unique_keys) {
+            *out << "UNIQUE(" << key << ") ";
+        }
+        *out << "PRIMARY KEY(" << shape.primary_key << ")";
+    }
 };
 
 TableShape ShapeOf(DBCHANDLE queue, PDBSCONNECTION_S connection, const ObjectRow& table) {
@@ -45,6 +55,9 @@ TableShape ShapeOf(DBCHANDLE queue, PDBSCONNECTION_S connection, const ObjectRow
                           if (index.type != 0 && index.non_unique == 0) {
                               std::string& key = keys[index.index_name];
                               key += (key.empty() ? "" : ",") + index.column_name;
+                              if (index.primary) {
+                                  shape.primary_key = key;
+                              }
                           }
                           return 1;
                       });
@@ -174,10 +187,71 @@ TEST_P(ScriptRunTest, RunsOnTheDatabaseItWasReadFrom) {
         ASSERT_EQ(made.size(), 2u) << QueueText(queue_);
         for (std::size_t i = 0; i < made.size(); ++i) {
             SCOPED_TRACE(made[i].object_name);
-            EXPECT_EQ(ShapeOf(queue_, source_, made[i]), shapes[i]);
+            TableShape made_shape = ShapeOf(queue_, source_, made[i]);
+            TableShape expected = shapes[i];
+            // Without constraints the script makes no primary key (a database
+            // may still take a unique index over NOT NULL columns as one).
+            if (options.starts_with("constraints 0")) {
+                made_shape.primary_key.clear();
+                expected.primary_key.clear();
+            }
+            EXPECT_EQ(made_shape, expected);
         }
         EXPECT_EQ(QueueText(queue_), "");
     }
+}
+
+// How often `text` holds `part`.
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) {
+        ++found;
+    }
+    return found;
+}
+
+// A table whose primary key is not its first unique index in the catalog's
+// order (indexes come by name): PRIMARY KEY goes to the key the driver
+// names, each unique key is made once (a user's index over a constraint's
+// columns not again), and the script run back gives the same keys.
+TEST_P(ScriptRunTest, PrimaryKeyIsTheOneTheDriverNames) {
+    const std::vector<std::string> schema = {
+        "DROP TABLE IF EXISTS kq_keys",
+        "CREATE TABLE kq_keys (name VARCHAR(20) NOT NULL PRIMARY KEY, "
+        "email VARCHAR(30) NOT NULL UNIQUE, code INTEGER NOT NULL)",
+        "CREATE UNIQUE INDEX a_kq_keys ON kq_keys (email, name)",
+        "CREATE UNIQUE INDEX a_kq_email ON kq_keys (email)",
+    };
+    for (const std::string& sql : schema) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::vector<ObjectRow> tables = AvailableObjects(source_, "kq_keys", "TABLE");
+    ASSERT_EQ(tables.size(), 1u) << QueueText(queue_);
+    const TableShape shape = ShapeOf(queue_, source_, tables[0]);
+    EXPECT_EQ(shape.primary_key, "name");
+    ASSERT_EQ(LoadTargetTypes(queue_, source_), DBC_SUCCESS) << QueueText(queue_);
+    const std::string q = TargetQuote(queue_, source_);
+    GeneratorSettings settings;
+    settings.GenerateCreate = 1;
+    settings.GenerateCreateIndex = 1;
+    settings.GenerateConstraints = 1;
+    const std::string script = SqlScriptText(queue_, source_, settings, q, tables);
+    ASSERT_EQ(QueueText(queue_), "");
+    EXPECT_EQ(Occurrences(script, "PRIMARY KEY(" + q + "name" + q + ")"), 1u) << script;
+    EXPECT_EQ(Occurrences(script, "PRIMARY KEY("), 1u) << script;
+    // The key over email once: as a constraint or as an index statement.
+    const std::string email = q + "email" + q;
+    EXPECT_EQ(Occurrences(script, "UNIQUE(" + email + ")") +
+                  Occurrences(script, "(\n  " + email + "\n);"),
+              1u)
+        << script;
+    ASSERT_TRUE(session_->Run("DROP TABLE kq_keys").ok());
+    RunScript(*session_, script);
+    const std::vector<ObjectRow> made = AvailableObjects(source_, "kq_keys", "TABLE");
+    ASSERT_EQ(made.size(), 1u) << QueueText(queue_);
+    EXPECT_EQ(ShapeOf(queue_, source_, made[0]), shape) << script;
+    EXPECT_EQ(QueueText(queue_), "");
+    session_->Run("DROP TABLE kq_keys");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScriptRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),

@@ -22,9 +22,16 @@ DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceColumn>& handler);
 
+// Whether `object`, of which the source listed `columns` columns, has any;
+// one without (dropped since it was picked, or not readable) is an error
+// naming it in `queue`: nothing can be written for it.
+bool ColumnsFound(DBCHANDLE queue, const ObjectRow& object, std::size_t columns);
+
 // The statistics rows of one table: the table's own (TYPE 0, which
 // handlers ignore), then those of unique indexes, then the others, each
-// group in the driver's order.
+// group in the driver's order. The rows of the index over the columns the
+// driver names as the primary key (SQLPrimaryKeys) are marked `primary`;
+// where it names none, none is.
 DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceIndex>& handler);
