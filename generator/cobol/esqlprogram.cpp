@@ -12,6 +12,7 @@
 #include "generator/cobol/sqlscript.h"
 #include "generator/cobol/uniquekey.h"
 #include "generator/cobol/worktables/catalogreaders.h"
+#include "lib/dbc/messages/msgqueue.h"
 #include "generator/cobol/worktables/worktables.h"
 
 namespace ks::cobolgen {
@@ -84,6 +85,7 @@ std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
         read.push_back(EsqlObject{object, {}, {}, 1});
     }
     std::set<std::string> names = EsqlProgramNames(read);
+    const bool failed_before = DBCGetMsgCodeS(queue) < 0;
     for (EsqlObject& entry : read) {
         const ObjectRow& object = entry.object;
         ReadSourceColumns(queue, source, object.catalog_name, object.schema_name,
@@ -110,6 +112,10 @@ std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
                               return 1;
                           });
         ColumnsFound(queue, object, entry.columns.size());
+        // A source that fails says so once: the run ends with its error.
+        if (!failed_before && DBCGetMsgCodeS(queue) < 0) {
+            break;
+        }
         entry.key = UniqueKeyColumns(queue, source, object);
     }
     return read;

@@ -7,6 +7,7 @@
 #include "generator/cobol/runsteps.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 
@@ -116,6 +117,7 @@ void WriteTable(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S work,
     out += head;
     ColumnDefinitionContext context{q, "  ", 30, true};
     std::size_t columns = 0;
+    const bool failed_before = DBCGetMsgCodeS(queue) < 0;
     ReadSourceColumns(queue, source, object.catalog_name, object.schema_name, object.object_name,
                       [&](const SourceColumn& column) {
                           WriteColumnDefinition(queue, work, context, column, out);
@@ -123,7 +125,9 @@ void WriteTable(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S work,
                           return 1;
                       });
     ColumnsFound(queue, object, columns);
-    if (settings.GenerateConstraints != 0) {
+    // A source that failed the columns fails the indexes for the same reason.
+    const bool failed = !failed_before && DBCGetMsgCodeS(queue) < 0;
+    if (settings.GenerateConstraints != 0 && !failed) {
         WriteConstraints(KeyConstraintsOf(IndexesOf(queue, source, object), settings), q, out);
     }
     out += "\n);\n\n";

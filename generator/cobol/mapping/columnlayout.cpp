@@ -181,11 +181,13 @@ PDBSCONNECTION_S LoadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source,
     context.data_names = taken;
     context.longvarchar_length = longvarchar_length;
     context.longvarbinary_length = longvarbinary_length;
+    const bool failed_before = DBCGetMsgCodeS(queue) < 0;
     ReadSourceColumns(queue, source, object.catalog_name, object.schema_name, object.object_name,
                       [&](const SourceColumn& column) {
                           return MapSourceColumn(queue, work, column, context);
                       });
-    if (!with_keys) {
+    // A source that failed the columns fails the indexes for the same reason.
+    if (!with_keys || (!failed_before && DBCGetMsgCodeS(queue) < 0)) {
         return work;
     }
     std::string previous;

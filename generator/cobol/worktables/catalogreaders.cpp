@@ -224,6 +224,10 @@ bool ColumnsFound(DBCHANDLE queue, const ObjectRow& object, std::size_t columns)
     if (columns != 0) {
         return true;
     }
+    // A read that failed has said why already.
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return false;
+    }
     const std::string reason = ObjectLabel(object) + " has no columns in the source's catalog: it no longer exists or "
                                "cannot be read, and nothing can be written for it.";
     DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, reason.c_str());

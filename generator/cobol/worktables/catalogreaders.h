@@ -24,7 +24,8 @@ DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
 
 // Whether `object`, of which the source listed `columns` columns, has any;
 // one without (dropped since it was picked, or not readable) is an error
-// naming it in `queue`: nothing can be written for it.
+// naming it in `queue` (unless the queue holds an error, the reason read
+// already): nothing can be written for it.
 bool ColumnsFound(DBCHANDLE queue, const ObjectRow& object, std::size_t columns);
 
 // The statistics rows of one table: the table's own (TYPE 0, which
