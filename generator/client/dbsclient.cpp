@@ -8,8 +8,8 @@
 #include "generator/client/local/dbslocal.h"
 #include "generator/client/remote/dbsremote.h"
 #include "lib/dbc/messages/dbcheap.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace {
 

@@ -69,8 +69,9 @@ DBCRETURN WriteRdfFile(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow
             .columns;
     for (const ColumnLayout& column : columns) {
         if (HoldsControlCharacter(column.column_name)) {
-            const std::string reason = file_name + ": the name of column " + std::to_string(column.sequence) +
-                                       " holds a control character, which no line of the file can carry";
+            const std::string reason =
+                file_name + ": the name of column " + std::to_string(column.sequence) +
+                " holds a control character, which no line of the file can carry";
             DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
             return DBCGetMsgCodeS(queue);
         }

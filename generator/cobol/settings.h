@@ -13,10 +13,10 @@ class FileSink;
 inline constexpr std::int32_t kMicroFocusCompiler = 1;
 
 struct GeneratorSettings {
-    std::string ConnectString;               // the source's connection string
+    std::string ConnectString;                // the source's connection string
     std::string CobolFunctionsOuputFileName;  // output file of the file-I/O program
-    std::string SchemaName;                  // schema written before table names
-    std::int32_t TargetCompiler = 0;         // 1: Micro Focus COBOL
+    std::string SchemaName;                   // schema written before table names
+    std::int32_t TargetCompiler = 0;          // 1: Micro Focus COBOL
     std::int32_t IncludeDriverInfo = 1;
     std::int32_t IncludeSqlStatements = 0;
     std::int32_t LongVarCharLength = 1024;

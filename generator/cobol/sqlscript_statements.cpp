@@ -35,21 +35,21 @@ struct IndexRows {
 std::vector<IndexRows> IndexesOf(DBCHANDLE queue, PDBSCONNECTION_S source,
                                  const ObjectRow& object) {
     std::vector<IndexRows> indexes;
-    ReadSourceIndexes(queue, source, object.catalog_name, object.schema_name, object.object_name,
-                      [&](const SourceIndex& index) {
-                          if (index.type == 0) {
-                              return 1;
-                          }
-                          if (indexes.empty() ||
-                              indexes.back().rows.front().index_name != index.index_name) {
-                              indexes.emplace_back();
-                          }
-                          indexes.back().rows.push_back(index);
-                          if (!index.column_name.empty()) {
-                              indexes.back().columns.push_back(index.column_name);
-                          }
-                          return 1;
-                      });
+    ReadSourceIndexes(
+        queue, source, object.catalog_name, object.schema_name, object.object_name,
+        [&](const SourceIndex& index) {
+            if (index.type == 0) {
+                return 1;
+            }
+            if (indexes.empty() || indexes.back().rows.front().index_name != index.index_name) {
+                indexes.emplace_back();
+            }
+            indexes.back().rows.push_back(index);
+            if (!index.column_name.empty()) {
+                indexes.back().columns.push_back(index.column_name);
+            }
+            return 1;
+        });
     return indexes;
 }
 

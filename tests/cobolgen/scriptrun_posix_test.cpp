@@ -43,12 +43,12 @@ struct TableShape {
 
 TableShape ShapeOf(DBCHANDLE queue, PDBSCONNECTION_S connection, const ObjectRow& table) {
     TableShape shape;
-    ReadSourceColumns(queue, connection, table.catalog_name, table.schema_name, table.object_name,
-                      [&](const SourceColumn& column) {
-                          shape.columns.push_back(column.column_name + ":" +
-                                                  std::to_string(column.nullable));
-                          return 1;
-                      });
+    ReadSourceColumns(
+        queue, connection, table.catalog_name, table.schema_name, table.object_name,
+        [&](const SourceColumn& column) {
+            shape.columns.push_back(column.column_name + ":" + std::to_string(column.nullable));
+            return 1;
+        });
     std::map<std::string, std::string> keys;
     ReadSourceIndexes(queue, connection, table.catalog_name, table.schema_name, table.object_name,
                       [&](const SourceIndex& index) {
@@ -201,28 +201,12 @@ TEST_P(ScriptRunTest, RunsOnTheDatabaseItWasReadFrom) {
     }
 }
 
-// How often `text` holds `part`.
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t found = 0;
-    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) {
-        ++found;
-    }
-    return found;
-}
-
 // A table whose primary key is not its first unique index in the catalog's
 // order (indexes come by name): PRIMARY KEY goes to the key the driver
 // names, each unique key is made once (a user's index over a constraint's
 // columns not again), and the script run back gives the same keys.
 TEST_P(ScriptRunTest, PrimaryKeyIsTheOneTheDriverNames) {
-    const std::vector<std::string> schema = {
-        "DROP TABLE IF EXISTS kq_keys",
-        "CREATE TABLE kq_keys (name VARCHAR(20) NOT NULL PRIMARY KEY, "
-        "email VARCHAR(30) NOT NULL UNIQUE, code INTEGER NOT NULL)",
-        "CREATE UNIQUE INDEX a_kq_keys ON kq_keys (email, name)",
-        "CREATE UNIQUE INDEX a_kq_email ON kq_keys (email)",
-    };
-    for (const std::string& sql : schema) {
+    for (const std::string& sql : ks::test::cobolgen::PrimaryKeyTable()) {
         ASSERT_TRUE(session_->Run(sql).ok()) << sql;
     }
     const std::vector<ObjectRow> tables = AvailableObjects(source_, "kq_keys", "TABLE");
@@ -237,14 +221,7 @@ TEST_P(ScriptRunTest, PrimaryKeyIsTheOneTheDriverNames) {
     settings.GenerateConstraints = 1;
     const std::string script = SqlScriptText(queue_, source_, settings, q, tables);
     ASSERT_EQ(QueueText(queue_), "");
-    EXPECT_EQ(Occurrences(script, "PRIMARY KEY(" + q + "name" + q + ")"), 1u) << script;
-    EXPECT_EQ(Occurrences(script, "PRIMARY KEY("), 1u) << script;
-    // The key over email once: as a constraint or as an index statement.
-    const std::string email = q + "email" + q;
-    EXPECT_EQ(Occurrences(script, "UNIQUE(" + email + ")") +
-                  Occurrences(script, "(\n  " + email + "\n);"),
-              1u)
-        << script;
+    ks::test::cobolgen::ExpectPrimaryKeyTableScript(script, q);
     ASSERT_TRUE(session_->Run("DROP TABLE kq_keys").ok());
     RunScript(*session_, script);
     const std::vector<ObjectRow> made = AvailableObjects(source_, "kq_keys", "TABLE");

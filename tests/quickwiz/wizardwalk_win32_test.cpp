@@ -172,7 +172,8 @@ bool ColumnsHoldTheirTexts(HWND list, int columns, bool headings = true) {
         item.mask = HDI_TEXT;
         item.pszText = heading;
         item.cchTextMax = sizeof heading;
-        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&item));
         std::vector<std::string> texts;
         if (headings) {
             texts.push_back(heading);
@@ -770,10 +771,8 @@ TEST_F(WizardWalkTest, OwnDriverOverDisamFilesAsTheSource) {
     ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("isam.sql"))), "isam/script.sql");
 }
 
-
 // The user's own files in the output directory, and what they hold.
-std::vector<std::pair<std::string, std::string>> UsersFiles(
-    const std::vector<std::string>& names) {
+std::vector<std::pair<std::string, std::string>> UsersFiles(const std::vector<std::string>& names) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& name : names) {
         files.emplace_back(name, "* the user's own " + name + ", as it was before the run.\r\n");
@@ -856,10 +855,11 @@ HWND LeaveOutputOver(Walk& walk, const std::string& file) {
 }
 
 void StoreFilter(reg::MemoryStore& store, const std::string& name) {
-    for (const auto& [key, text] :
-         {std::pair{"ObjectNameFilter", name}, std::pair{"ObjectTypeFilter", std::string("TABLE")}}) {
-        ASSERT_TRUE(store.SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(key, text))
-                        .ok());
+    for (const auto& [key, text] : {std::pair{"ObjectNameFilter", name},
+                                    std::pair{"ObjectTypeFilter", std::string("TABLE")}}) {
+        ASSERT_TRUE(
+            store.SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(key, text))
+                .ok());
     }
 }
 
@@ -898,7 +898,8 @@ TEST_F(WizardWalkTest, TableDroppedAfterItWasPicked) {
             ChooseOption(page, 1, "Yes");  // CREATE statements
             walk.Next(kOutputPage);
             page = LeaveOutputOver(walk, Out("shop.sql"));
-            said = BoxesUntil(walk, Out("shop.sql") + " was not written: the run ended with errors.");
+            said =
+                BoxesUntil(walk, Out("shop.sql") + " was not written: the run ended with errors.");
             ASSERT_EQ(said.size(), 2u) << Joined(said);
             EXPECT_NE(said[0].find("\"qg_orders\" has no columns"), std::string::npos) << said[0];
             EXPECT_EQ(RunResult(page), "finished with errors");
@@ -1033,13 +1034,6 @@ TEST_F(WizardWalkTest, SourceLostBeforeTheRun) {
 // the driver names, and the key over email is made once (PostgreSQL made
 // it twice: UNIQUE and a CREATE UNIQUE INDEX).
 TEST_F(WizardWalkTest, ScriptsGivePrimaryKeyToTheKeyTheDriverNames) {
-    const std::vector<std::string> schema = {
-        "DROP TABLE IF EXISTS kq_keys",
-        "CREATE TABLE kq_keys (name VARCHAR(20) NOT NULL PRIMARY KEY, "
-        "email VARCHAR(30) NOT NULL UNIQUE, code INTEGER NOT NULL)",
-        "CREATE UNIQUE INDEX a_kq_keys ON kq_keys (email, name)",
-        "CREATE UNIQUE INDEX a_kq_email ON kq_keys (email)",
-    };
     StoreFilter(*store_, "kq_keys");
     std::vector<std::pair<std::string, std::string>> sources = {{"sqlite", "DSN=qg_source"}};
     for (const char* kind : {"postgresql", "mariadb"}) {
@@ -1053,7 +1047,7 @@ TEST_F(WizardWalkTest, ScriptsGivePrimaryKeyToTheKeyTheDriverNames) {
         {
             repostore::OdbcSession session(connection);
             ASSERT_TRUE(session.connected()) << session.error();
-            for (const std::string& sql : schema) {
+            for (const std::string& sql : ks::test::cobolgen::PrimaryKeyTable()) {
                 ASSERT_TRUE(session.Run(sql).ok()) << sql;
             }
         }
@@ -1074,18 +1068,7 @@ TEST_F(WizardWalkTest, ScriptsGivePrimaryKeyToTheKeyTheDriverNames) {
         const std::string script = Unix(ReadFileBytes(file));
         // Without a target database the script quotes names with double quotes.
         const std::string q = "\"";
-        const auto count = [&](const std::string& part) {
-            std::size_t found = 0;
-            for (std::size_t at = 0; (at = script.find(part, at)) != std::string::npos;
-                 at += part.size()) {
-                ++found;
-            }
-            return found;
-        };
-        EXPECT_EQ(count("PRIMARY KEY(" + q + "name" + q + ")"), 1u) << script;
-        EXPECT_EQ(count("PRIMARY KEY("), 1u) << script;
-        const std::string email = q + "email" + q;
-        EXPECT_EQ(count("UNIQUE(" + email + ")") + count("(\n  " + email + "\n);"), 1u) << script;
+        ks::test::cobolgen::ExpectPrimaryKeyTableScript(script, q);
         repostore::OdbcSession(connection).Run("DROP TABLE kq_keys");
     }
 }

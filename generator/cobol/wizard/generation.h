@@ -31,8 +31,7 @@ int StepsPerObject(OutputKind kind, const WizardSettings& settings);
 std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S target,
                           OutputKind kind, const WizardSettings& settings,
                           const std::vector<cobolgen::ObjectRow>& objects,
-                          cobolgen::RunSteps* steps = nullptr,
-                          cobolgen::FileSink* files = nullptr);
+                          cobolgen::RunSteps* steps = nullptr, cobolgen::FileSink* files = nullptr);
 
 // The output file setting of `kind`.
 const std::string& OutputFileSetting(OutputKind kind, const WizardSettings& settings);

@@ -1,8 +1,12 @@
-// The output files of a run: written beside their names, put in their places only when the run ends well.
+// The output files of a run: written beside their names, put in their places only when the run ends
+// well.
 #include "generator/cobol/wizard/outputfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "lib/base/platform/process/process.h"
 #include "lib/dbc/messages/msgqueue.h"
@@ -78,6 +82,12 @@ DBCRETURN OutputFile::Write(DBCHANDLE queue, const std::string& text) {
 void OutputFile::Put(DBCHANDLE queue, const std::string& name, const std::string& text) {
     Further further{name, FreshName(name)};
     std::string error;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name, ignored)) {
+        // No file can take a directory's place.
+        ReportFileError(queue, name, ":  ", std::strerror(EISDIR));
+        return;
+    }
     if (!WriteWhole(further.fresh, text, error)) {
         ReportFileError(queue, name, ":  ", error);
         return;
@@ -86,20 +96,60 @@ void OutputFile::Put(DBCHANDLE queue, const std::string& name, const std::string
 }
 
 bool OutputFile::ReplaceAll(std::string& reason) {
-    for (Further& further : further_) {
-        if (!ReplaceFileWith(further.fresh, further.name, reason)) {
-            reason = further.name + ": " + reason;
-            return false;
+    // Each named file that exists is first moved aside; when one new file
+    // cannot take its place, those already placed are taken back and the
+    // old ones restored, so that all of them change or none.
+    struct Placed {
+        std::string name;
+        std::string old;  // empty: no file had the name
+    };
+    std::vector<Placed> placed;
+    std::vector<Further> all = further_;
+    all.push_back({name_, fresh_});
+    bool done = true;
+    for (const Further& file : all) {
+        Placed place{file.name, {}};
+        std::error_code ignored;
+        if (std::filesystem::exists(file.name, ignored)) {
+            place.old = file.name + "." + std::to_string(os::ProcessId()) + ".old";
+            if (!ReplaceFileWith(file.name, place.old, reason)) {
+                reason = file.name + ": " + reason;
+                done = false;
+                break;
+            }
         }
-        further.fresh.clear();
+        if (!ReplaceFileWith(file.fresh, file.name, reason)) {
+            reason = file.name + ": " + reason;
+            if (!place.old.empty()) {
+                std::string ignored_reason;
+                ReplaceFileWith(place.old, file.name, ignored_reason);
+            }
+            done = false;
+            break;
+        }
+        placed.push_back(std::move(place));
     }
-    if (!ReplaceFileWith(fresh_, name_, reason)) {
-        reason = name_ + ": " + reason;
-        return false;
+    for (auto at = placed.rbegin(); at != placed.rend(); ++at) {
+        if (done) {
+            if (!at->old.empty()) {
+                std::remove(at->old.c_str());
+            }
+            continue;
+        }
+        // Back where it came from: the new file beside the name again.
+        std::string ignored_reason;
+        const auto fresh = std::find_if(all.begin(), all.end(),
+                                        [&](const Further& file) { return file.name == at->name; });
+        ReplaceFileWith(at->name, fresh->fresh, ignored_reason);
+        if (!at->old.empty()) {
+            ReplaceFileWith(at->old, at->name, ignored_reason);
+        }
     }
-    fresh_.clear();
-    further_.clear();
-    return true;
+    if (done) {
+        fresh_.clear();
+        further_.clear();
+    }
+    return done;
 }
 
 bool OutputFile::Finish(DBCHANDLE queue, bool cancelled) {

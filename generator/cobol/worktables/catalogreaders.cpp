@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "generator/client/searchpattern.h"
 #include "generator/cobol/worktables/declaredtype.h"
 #include "generator/cobol/worktables/workstatement.h"
 #include "generator/cobol/worktables/worktables.h"
-#include "generator/client/searchpattern.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/sqltypelist.h"
 
@@ -134,7 +134,8 @@ void MarkPrimaryKey(std::vector<SourceIndex>& rows, const PrimaryKey& key) {
     }
     std::string chosen;
     for (const SourceIndex& row : rows) {
-        if (row.type == 0 || row.non_unique != 0 || IndexColumns(rows, row.index_name) != key.columns) {
+        if (row.type == 0 || row.non_unique != 0 ||
+            IndexColumns(rows, row.index_name) != key.columns) {
             continue;
         }
         if (chosen.empty() || (!key.name.empty() && row.index_name == key.name)) {
@@ -148,9 +149,9 @@ void MarkPrimaryKey(std::vector<SourceIndex>& rows, const PrimaryKey& key) {
 
 }  // namespace
 
-DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
-                               std::string_view catalog, std::string_view schema,
-                               std::string_view name, std::string_view type) {
+DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                               std::string_view schema, std::string_view name,
+                               std::string_view type) {
     OwnWorkConnection work(queue);
     if (work.get() == nullptr) {
         return DBCGetMsgCodeS(queue);
@@ -228,7 +229,8 @@ bool ColumnsFound(DBCHANDLE queue, const ObjectRow& object, std::size_t columns)
     if (DBCGetMsgCodeS(queue) < 0) {
         return false;
     }
-    const std::string reason = ObjectLabel(object) + " has no columns in the source's catalog: it no longer exists or "
+    const std::string reason = ObjectLabel(object) +
+                               " has no columns in the source's catalog: it no longer exists or "
                                "cannot be read, and nothing can be written for it.";
     DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, reason.c_str());
     return false;

@@ -13,9 +13,9 @@ namespace ks::cobolgen {
 
 // Refills AVAILABLE_OBJECTS from the source's table list under the
 // filters, on a work connection of its own.
-DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
-                               std::string_view catalog, std::string_view schema,
-                               std::string_view name, std::string_view type);
+DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                               std::string_view schema, std::string_view name,
+                               std::string_view type);
 
 // The columns of one table, in the catalog's order.
 DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
