@@ -561,6 +561,8 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
                 said += walk.AnswerBox() + "\n";
             }
             EXPECT_EQ(said.rfind("Error: ", 0), 0u) << said;
+            // The driver's reason as it gave it, without a stray separator.
+            EXPECT_EQ(said.find("|\n"), std::string::npos) << said;
             EXPECT_NE(said.find("Info: The target database \"" + target +
                                 "\" could not be connected: this kind of output does not show "
                                 "it and is written without it."),
