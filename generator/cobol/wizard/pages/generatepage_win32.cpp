@@ -86,8 +86,9 @@ std::pair<int, bool> Generate(HWND page, WizardState& state) {
     steps.Report();
     DBCDestroyMsgQueueS(step_queue);
     // The files written replace the ones named only when the run ended
-    // well; a cancelled run leaves them as they were.
-    const bool cancelled = steps.stopped() && state.cancel.load();
+    // well; a cancelled run (also one whose last step ended as Cancel came)
+    // leaves them as they were.
+    const bool cancelled = state.cancel.load();
     const bool written = state.output.Finish(state.queue, cancelled);
     const DBCRETURN code = DBCGetMsgCodeS(state.queue);
     ShowQueue(page, state.queue);
