@@ -8,8 +8,8 @@
 #include "generator/client/local/dbslocal.h"
 #include "generator/client/remote/dbsremote.h"
 #include "lib/dbc/messages/dbcheap.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 
 namespace {
 
@@ -231,6 +231,15 @@ DBCRETURN DBSStatisticsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const K
     return LocalOnly(hMsgQueue, Statement, [&](auto* local) {
         return DBSLocalStatisticsS(hMsgQueue, local, Catalog, cCatalog, Schema, cSchema, Table,
                                    cTable);
+    });
+}
+
+DBCRETURN DBSPrimaryKeysS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
+                          DBCLEN cCatalog, const KSCHAR_T* Schema, DBCLEN cSchema,
+                          const KSCHAR_T* Table, DBCLEN cTable) {
+    return LocalOnly(hMsgQueue, Statement, [&](auto* local) {
+        return DBSLocalPrimaryKeysS(hMsgQueue, local, Catalog, cCatalog, Schema, cSchema, Table,
+                                    cTable);
     });
 }
 

@@ -152,13 +152,17 @@ DBCRETURN DBSExecuteS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
 DBCRETURN DBSTablesS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
                      DBCLEN cCatalog, const KSCHAR_T* Schema, DBCLEN cSchema, const KSCHAR_T* Table,
                      DBCLEN cTable, const KSCHAR_T* TableType, DBCLEN cTableType);
-// The next three exist only on local connections.
+// The next four exist only on local connections.
 DBCRETURN DBSColumnsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
                       DBCLEN cCatalog, const KSCHAR_T* Schema, DBCLEN cSchema,
                       const KSCHAR_T* Table, DBCLEN cTable, const KSCHAR_T* Column, DBCLEN cColumn);
 DBCRETURN DBSStatisticsS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
                          DBCLEN cCatalog, const KSCHAR_T* Schema, DBCLEN cSchema,
                          const KSCHAR_T* Table, DBCLEN cTable);
+// SQLPrimaryKeys: the columns of the table's primary key, where the driver names one.
+DBCRETURN DBSPrimaryKeysS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement, const KSCHAR_T* Catalog,
+                          DBCLEN cCatalog, const KSCHAR_T* Schema, DBCLEN cSchema,
+                          const KSCHAR_T* Table, DBCLEN cTable);
 DBCRETURN DBSGetTypeInfoS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);
 // 100 when no row is left; the caller resets that code after its loop.
 DBCRETURN DBSFetchS(DBCHANDLE hMsgQueue, PDBSSTATEMENT_S Statement);

@@ -13,6 +13,7 @@
 #include "generator/cobol/uniquekey.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 
@@ -38,7 +39,7 @@ struct EsqlObject {
 };
 
 constexpr std::string_view kSectionKinds[] = {"INSERT-", "UPDATE-", "DELETE-", "SELECT-",
-                                               "CURSOR-"};
+                                              "CURSOR-"};
 
 // The name of a sample section of `object`: the kind and the table's
 // name, with "-2", "-3" ... (`number`) where an earlier table has that
@@ -53,11 +54,11 @@ std::string SectionName(std::string_view kind, const ObjectRow& object, int numb
 // procedure name either); each entry's sections numbered so that no two
 // tables' sections share a name.
 std::set<std::string> EsqlProgramNames(std::vector<EsqlObject>& entries) {
-    std::set<std::string> names = {
-        "SQLCA",    "SQLCAID",  "SQLCABC",  "SQLCODE",  "SQLERRM",  "SQLERRML",
-        "SQLERRMC", "SQLERRP",  "SQLERRD",  "SQLWARN",  "SQLWARN0", "SQLWARN1",
-        "SQLWARN2", "SQLWARN3", "SQLWARN4", "SQLWARN5", "SQLWARN6", "SQLWARN7",
-        "SQLWARN8", "SQLWARN9", "SQLWARNA", "SQLSTATE"};
+    std::set<std::string> names = {"SQLCA",    "SQLCAID",  "SQLCABC",  "SQLCODE",  "SQLERRM",
+                                   "SQLERRML", "SQLERRMC", "SQLERRP",  "SQLERRD",  "SQLWARN",
+                                   "SQLWARN0", "SQLWARN1", "SQLWARN2", "SQLWARN3", "SQLWARN4",
+                                   "SQLWARN5", "SQLWARN6", "SQLWARN7", "SQLWARN8", "SQLWARN9",
+                                   "SQLWARNA", "SQLSTATE"};
     for (EsqlObject& entry : entries) {
         for (;; ++entry.number) {
             std::vector<std::string> sections;
@@ -84,6 +85,7 @@ std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
         read.push_back(EsqlObject{object, {}, {}, 1});
     }
     std::set<std::string> names = EsqlProgramNames(read);
+    const bool failed_before = DBCGetMsgCodeS(queue) < 0;
     for (EsqlObject& entry : read) {
         const ObjectRow& object = entry.object;
         ReadSourceColumns(queue, source, object.catalog_name, object.schema_name,
@@ -109,6 +111,11 @@ std::vector<EsqlObject> ReadObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
                               entry.columns.push_back({column, host, indicator});
                               return 1;
                           });
+        ColumnsFound(queue, object, entry.columns.size());
+        // A source that fails says so once: the run ends with its error.
+        if (!failed_before && DBCGetMsgCodeS(queue) < 0) {
+            break;
+        }
         entry.key = UniqueKeyColumns(queue, source, object);
     }
     return read;
@@ -122,10 +129,17 @@ std::int32_t TextSize(const SourceColumn& column) {
     const std::int16_t digits = std::min(column.decimal_digits, kMostFractionDigits);
     const std::int32_t fraction = digits > 0 ? digits + 1 : 0;
     switch (column.data_type) {
-        case 9: case 91: return std::max(column.column_size, 10);
-        case 10: case 92: return std::max(column.column_size, 8 + fraction);
-        case 11: case 93: return std::max(column.column_size, 19 + fraction);
-        default: return column.column_size;
+        case 9:
+        case 91:
+            return std::max(column.column_size, 10);
+        case 10:
+        case 92:
+            return std::max(column.column_size, 8 + fraction);
+        case 11:
+        case 93:
+            return std::max(column.column_size, 19 + fraction);
+        default:
+            return column.column_size;
     }
 }
 
@@ -133,10 +147,14 @@ std::string HostPicture(const SourceColumn& column, const GeneratorSettings& set
     const auto size = column.column_size;
     const auto digits = column.decimal_digits;
     switch (column.data_type) {
-        case -7: return "PIC S9(1) COMP-5.\n";
-        case -6: return "PIC S9(2) COMP-5.\n";
-        case 5: return "PIC S9(4) COMP-5.\n";
-        case 4: return "PIC S9(9) COMP-5.\n";
+        case -7:
+            return "PIC S9(1) COMP-5.\n";
+        case -6:
+            return "PIC S9(2) COMP-5.\n";
+        case 5:
+            return "PIC S9(4) COMP-5.\n";
+        case 4:
+            return "PIC S9(9) COMP-5.\n";
         case 2:
         case 3:
             if (size >= 19) {
@@ -146,18 +164,22 @@ std::string HostPicture(const SourceColumn& column, const GeneratorSettings& set
                                    : "PIC S9(" + std::to_string(size - digits) + ")") +
                    (digits == 0 ? std::string(".\n") : "V9(" + std::to_string(digits) + ").\n");
         case 6:
-        case 8: return "COMP-2.\n";
-        case 7: return "COMP-1.\n";
+        case 8:
+            return "COMP-2.\n";
+        case 7:
+            return "COMP-1.\n";
         case -1:
-        case -10: return "PIC X(" + std::to_string(settings.LongVarCharLength) + ").\n";
-        case -4: return "PIC X(" + std::to_string(settings.LongVarBinaryLength) + ").\n";
-        default: return "PIC X(" + std::to_string(TextSize(column)) + ").\n";
+        case -10:
+            return "PIC X(" + std::to_string(settings.LongVarCharLength) + ").\n";
+        case -4:
+            return "PIC X(" + std::to_string(settings.LongVarBinaryLength) + ").\n";
+        default:
+            return "PIC X(" + std::to_string(TextSize(column)) + ").\n";
     }
 }
 
 void WriteDeclareTable(DBCHANDLE queue, PDBSCONNECTION_S work, const EsqlObject& entry,
-                       const GeneratorSettings& settings, const std::string& q,
-                       std::string& out) {
+                       const GeneratorSettings& settings, const std::string& q, std::string& out) {
     const ObjectRow& object = entry.object;
     if (!settings.SchemaName.empty()) {
         out += "       EXEC SQL DECLARE " + QuotedName(settings.SchemaName, q) + ".";
@@ -181,8 +203,8 @@ void WriteHostVariables(const EsqlObject& entry, const GeneratorSettings& settin
         out += "       01 " + Padded(column.host + " ", kHostWidth) +
                HostPicture(column.column, settings);
         if (!column.indicator.empty()) {
-            out += "       01 " + Padded(column.indicator + " ", kHostWidth) +
-                   "PIC S9(4) COMP-5.\n";
+            out +=
+                "       01 " + Padded(column.indicator + " ", kHostWidth) + "PIC S9(4) COMP-5.\n";
         }
     }
 }
@@ -270,7 +292,8 @@ void WriteSections(const EsqlObject& entry, std::size_t n, std::string& out) {
     out += "           END-EXEC.\n\n";
 
     out += SectionHead("SELECT-", entry);
-    out += "           EXEC SQL SELECT" + ColumnList(entry) + "\n             INTO" + HostList(entry);
+    out +=
+        "           EXEC SQL SELECT" + ColumnList(entry) + "\n             INTO" + HostList(entry);
     out += "\n             FROM " + table + "\n             -- WHERE <Your Conditions>";
     out += "\n           END-EXEC.\n\n";
 
@@ -322,7 +345,8 @@ std::string EsqlProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     }
     out += "       EXEC SQL BEGIN DECLARE SECTION END-EXEC\n";
     for (const EsqlObject& entry : entries) {
-        if (!Step(settings, entry.object, true, [&] { WriteHostVariables(entry, settings, out); })) {
+        if (!Step(settings, entry.object, true,
+                  [&] { WriteHostVariables(entry, settings, out); })) {
             return out;
         }
     }
@@ -340,7 +364,8 @@ std::string EsqlProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     if (settings.IncludeSqlStatements != 0) {
         out += "\n";
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!Step(settings, entries[i].object, true, [&] { WriteSections(entries[i], i + 1, out); })) {
+            if (!Step(settings, entries[i].object, true,
+                      [&] { WriteSections(entries[i], i + 1, out); })) {
                 return out;
             }
         }

@@ -10,6 +10,7 @@
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/rdffile.h"
 #include "generator/cobol/runsteps.h"
+#include "generator/cobol/worktables/catalogreaders.h"
 
 namespace ks::cobolgen {
 
@@ -43,7 +44,8 @@ void WriteFileControl(const ObjectNames& names, const ObjectLayout& layout,
         out += "           ACCESS MODE SEQUENTIAL\n";
     }
     for (const KeyRow& key : layout.keys) {
-        out += std::string(key.sequence == 1 ? "           RECORD KEY " : "           ALTERNATE KEY ") +
+        out += std::string(key.sequence == 1 ? "           RECORD KEY "
+                                             : "           ALTERNATE KEY ") +
                UniqueName(KeyName(names, key), taken) + " =\n";
         auto components = layout.key_data_names.find(key.sequence);
         if (components != layout.key_data_names.end()) {
@@ -69,9 +71,10 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     WriteDriverBlock(queue, source, settings, out);
     out += "       INPUT-OUTPUT SECTION.\n       FILE-CONTROL.\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            WriteFileControl(program.Of(object),
-                             ReadObjectLayout(queue, source, object, settings, true, taken), taken,
-                             out);
+            const ObjectLayout layout =
+                ReadObjectLayout(queue, source, object, settings, true, taken);
+            ColumnsFound(queue, object, layout.columns.size());
+            WriteFileControl(program.Of(object), layout, taken, out);
         })) {
         return out;
     }
@@ -93,8 +96,9 @@ std::string MicroFocusProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
             // Wide enough for the whole file name with its table,
             // record-definition file and connection: the STRING below never
             // cuts it.
-            const std::size_t width = std::max(
-                kFileNameField, program.Specification(object, settings.ConnectString, false).size());
+            const std::size_t width =
+                std::max(kFileNameField,
+                         program.Specification(object, settings.ConnectString, false).size());
             out += "       01 " + program.Of(object).file_name + " PIC X(" + std::to_string(width) +
                    ").\n";
         })) {

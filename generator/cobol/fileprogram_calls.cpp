@@ -8,6 +8,7 @@
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/programparts.h"
 #include "generator/cobol/runsteps.h"
+#include "generator/cobol/worktables/catalogreaders.h"
 
 namespace ks::cobolgen {
 
@@ -111,7 +112,8 @@ void WriteKeys(const ProgramNames& program, const ObjectRow& object, const Objec
             out += "\n";
         }
         ++n;
-        out += "               10 " + program.Name(object, "-COMP-" + std::to_string(n) + ".") + "\n";
+        out +=
+            "               10 " + program.Name(object, "-COMP-" + std::to_string(n) + ".") + "\n";
         out += "                   15 KSCOBFH-OFFSET   PIC 9(4) VALUE " +
                std::to_string(column.offset) + ".\n";
         out += "                   15 KSCOBFH-LENGTH   PIC 9(4) VALUE " +
@@ -170,7 +172,9 @@ std::string CallingProgramText(DBCHANDLE queue, PDBSCONNECTION_S source,
     out += "       WORKING-STORAGE SECTION.\n";
     out += "       01 KSCOBFH-OPERATION            PIC 9(2).\n";
     if (!EachStep(settings, objects, true, [&](const ObjectRow& object) {
-            const ObjectLayout layout = ReadObjectLayout(queue, source, object, settings, true, taken);
+            const ObjectLayout layout =
+                ReadObjectLayout(queue, source, object, settings, true, taken);
+            ColumnsFound(queue, object, layout.columns.size());
             WriteHeader(program, object, layout, settings, out);
             if (!layout.keys.empty()) {
                 WriteKeys(program, object, layout, out);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "generator/cobol/connectstring.h"
+#include "generator/cobol/filesink.h"
 #include "generator/cobol/mapping/recordfield.h"
 #include "generator/cobol/programparts.h"
 #include "lib/dbc/messages/msgqueue.h"
@@ -68,13 +69,18 @@ DBCRETURN WriteRdfFile(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow
             .columns;
     for (const ColumnLayout& column : columns) {
         if (HoldsControlCharacter(column.column_name)) {
-            const std::string reason = file_name + ": the name of column " + std::to_string(column.sequence) +
-                                       " holds a control character, which no line of the file can carry";
+            const std::string reason =
+                file_name + ": the name of column " + std::to_string(column.sequence) +
+                " holds a control character, which no line of the file can carry";
             DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, reason.c_str());
             return DBCGetMsgCodeS(queue);
         }
     }
     const std::string text = RdfText(columns);
+    if (settings.files != nullptr) {
+        settings.files->Put(queue, file_name, text);
+        return DBCGetMsgCodeS(queue);
+    }
     std::FILE* file = std::fopen(file_name.c_str(), "w");
     bool written = file != nullptr;
     int error = errno;

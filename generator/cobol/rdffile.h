@@ -20,8 +20,9 @@ std::string RdfText(const std::vector<ColumnLayout>& columns);
 std::string OutputDirectory(const std::string& output_file);
 
 // Writes <directory of CobolFunctionsOuputFileName><R>.rdf for `object`,
-// replacing a file that exists; a file that cannot be written is an error
-// in `queue` naming the file and the reason. With `program`, R and the data
+// replacing a file that exists, or hands it to the settings' `files`; a
+// file that cannot be written is an error in `queue` naming the file and
+// the reason. With `program`, R and the data
 // names are those of the program beside it (ProgramNames); without, those
 // of the table alone.
 DBCRETURN WriteRdfFile(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,

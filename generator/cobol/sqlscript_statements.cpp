@@ -1,10 +1,13 @@
 // The statements of an SQL script, per selected table.
 #include "generator/cobol/sqlscript.h"
 
+#include <algorithm>
+
 #include "generator/cobol/indexnames.h"
 #include "generator/cobol/runsteps.h"
 #include "generator/cobol/worktables/catalogreaders.h"
 #include "generator/cobol/worktables/worktables.h"
+#include "lib/dbc/messages/msgqueue.h"
 
 namespace ks::cobolgen {
 
@@ -23,42 +26,87 @@ std::string TableHead(std::string_view verb, std::string_view tail, const Object
     return head + QuotedName(object.object_name, q) + std::string(tail);
 }
 
-// Key constraints after the columns: the first index, when unique, as the
-// primary key; further unique indexes as UNIQUE; non-unique ones add
-// nothing.
-void WriteConstraints(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
-                      const std::string& q, std::string& out) {
-    std::string previous;
-    int indexes = 0;
-    int columns = 0;
-    bool open = false;
-    bool started = false;
-    ReadSourceIndexes(queue, source, object.catalog_name, object.schema_name, object.object_name,
-                      [&](const SourceIndex& index) {
-                          if (index.type == 0 || index.column_name.empty()) {
-                              return 1;
-                          }
-                          if (!started || index.index_name != previous) {
-                              started = true;
-                              previous = index.index_name;
-                              if (open) {
-                                  out += ")";
-                                  open = false;
-                              }
-                              ++indexes;
-                              columns = 0;
-                              if (index.non_unique == 0) {
-                                  out += ",\n  ";
-                                  out += indexes == 1 ? "PRIMARY KEY(" : "UNIQUE(";
-                                  open = true;
-                              }
-                          }
-                          if (open) {
-                              out += (columns++ != 0 ? ", " : "") + QuotedName(index.column_name, q);
-                          }
-                          return 1;
-                      });
-    if (open) {
+// The rows of one index, in the order the catalog gives them.
+struct IndexRows {
+    std::vector<SourceIndex> rows;
+    std::vector<std::string> columns;
+};
+
+std::vector<IndexRows> IndexesOf(DBCHANDLE queue, PDBSCONNECTION_S source,
+                                 const ObjectRow& object) {
+    std::vector<IndexRows> indexes;
+    ReadSourceIndexes(
+        queue, source, object.catalog_name, object.schema_name, object.object_name,
+        [&](const SourceIndex& index) {
+            if (index.type == 0) {
+                return 1;
+            }
+            if (indexes.empty() || indexes.back().rows.front().index_name != index.index_name) {
+                indexes.emplace_back();
+            }
+            indexes.back().rows.push_back(index);
+            if (!index.column_name.empty()) {
+                indexes.back().columns.push_back(index.column_name);
+            }
+            return 1;
+        });
+    return indexes;
+}
+
+// Whether the script makes `index` with a CREATE UNIQUE INDEX statement of
+// its own: one the user made (not one a database made for a key
+// constraint), where index statements are written.
+bool MadeByIndexStatement(const IndexRows& index, const GeneratorSettings& settings) {
+    const SourceIndex& first = index.rows.front();
+    return settings.GenerateCreateIndex != 0 &&
+           !IsConstraintIndexName(first.index_name, first.table_name, index.columns);
+}
+
+bool IsUniqueKey(const IndexRows& index) {
+    return index.rows.front().non_unique == 0 && !index.columns.empty();
+}
+
+// A table's key constraints: PRIMARY KEY for the index the driver names
+// the primary key, or, where it names none, the first unique index; UNIQUE
+// for each further unique index over columns no key has yet and that no
+// index statement of the script makes. Non-unique indexes add nothing.
+struct KeyConstraint {
+    bool primary = false;
+    std::vector<std::string> columns;
+};
+
+std::vector<KeyConstraint> KeyConstraintsOf(const std::vector<IndexRows>& indexes,
+                                            const GeneratorSettings& settings) {
+    std::vector<KeyConstraint> keys;
+    auto primary = std::find_if(indexes.begin(), indexes.end(), [](const IndexRows& index) {
+        return IsUniqueKey(index) && index.rows.front().primary;
+    });
+    if (primary == indexes.end()) {
+        primary = std::find_if(indexes.begin(), indexes.end(), IsUniqueKey);
+    }
+    if (primary != indexes.end()) {
+        keys.push_back({true, primary->columns});
+    }
+    for (auto index = indexes.begin(); index != indexes.end(); ++index) {
+        if (index == primary || !IsUniqueKey(*index) || MadeByIndexStatement(*index, settings)) {
+            continue;
+        }
+        if (std::none_of(keys.begin(), keys.end(),
+                         [&](const KeyConstraint& key) { return key.columns == index->columns; })) {
+            keys.push_back({false, index->columns});
+        }
+    }
+    return keys;
+}
+
+void WriteConstraints(const std::vector<KeyConstraint>& keys, const std::string& q,
+                      std::string& out) {
+    for (const KeyConstraint& key : keys) {
+        out += ",\n  ";
+        out += key.primary ? "PRIMARY KEY(" : "UNIQUE(";
+        for (std::size_t at = 0; at < key.columns.size(); ++at) {
+            out += (at != 0 ? ", " : "") + QuotedName(key.columns[at], q);
+        }
         out += ")";
     }
 }
@@ -68,13 +116,19 @@ void WriteTable(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S work,
                 const std::string& head, std::string& out) {
     out += head;
     ColumnDefinitionContext context{q, "  ", 30, true};
+    std::size_t columns = 0;
+    const bool failed_before = DBCGetMsgCodeS(queue) < 0;
     ReadSourceColumns(queue, source, object.catalog_name, object.schema_name, object.object_name,
                       [&](const SourceColumn& column) {
                           WriteColumnDefinition(queue, work, context, column, out);
+                          ++columns;
                           return 1;
                       });
-    if (settings.GenerateConstraints != 0) {
-        WriteConstraints(queue, source, object, q, out);
+    ColumnsFound(queue, object, columns);
+    // A source that failed the columns fails the indexes for the same reason.
+    const bool failed = !failed_before && DBCGetMsgCodeS(queue) < 0;
+    if (settings.GenerateConstraints != 0 && !failed) {
+        WriteConstraints(KeyConstraintsOf(IndexesOf(queue, source, object), settings), q, out);
     }
     out += "\n);\n\n";
 }
@@ -91,48 +145,24 @@ std::string IndexName(const SourceIndex& index, const GeneratorSettings& setting
            QuotedName(name, q);
 }
 
-// The rows of one index, in the order the catalog gives them.
-struct IndexRows {
-    std::vector<SourceIndex> rows;
-    std::vector<std::string> columns;
-};
-
-std::vector<IndexRows> IndexesOf(DBCHANDLE queue, PDBSCONNECTION_S source,
-                                 const ObjectRow& object) {
-    std::vector<IndexRows> indexes;
-    ReadSourceIndexes(queue, source, object.catalog_name, object.schema_name, object.object_name,
-                      [&](const SourceIndex& index) {
-                          if (index.type == 0) {
-                              return 1;
-                          }
-                          if (indexes.empty() ||
-                              indexes.back().rows.front().index_name != index.index_name) {
-                              indexes.emplace_back();
-                          }
-                          indexes.back().rows.push_back(index);
-                          if (!index.column_name.empty()) {
-                              indexes.back().columns.push_back(index.column_name);
-                          }
-                          return 1;
-                      });
-    return indexes;
-}
-
 // Whether the script's CREATE TABLE already made `index`: a unique index
-// is one of its key constraints, and an index the source database made for
-// such a constraint would be made a second time (under a name the database
-// may already have given the constraint's own).
-bool MadeByCreateTable(const IndexRows& index, const GeneratorSettings& settings) {
-    const SourceIndex& first = index.rows.front();
+// over the columns of one of its key constraints (the index a database
+// made for such a constraint would be made a second time, under a name the
+// database may already have given the constraint's own).
+bool MadeByCreateTable(const IndexRows& index, const std::vector<KeyConstraint>& keys,
+                       const GeneratorSettings& settings) {
     return settings.GenerateCreate != 0 && settings.GenerateConstraints != 0 &&
-           first.non_unique == 0 && !index.columns.empty() &&
-           IsConstraintIndexName(first.index_name, first.table_name, index.columns);
+           IsUniqueKey(index) &&
+           std::any_of(keys.begin(), keys.end(),
+                       [&](const KeyConstraint& key) { return key.columns == index.columns; });
 }
 
 void WriteIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
                   const GeneratorSettings& settings, const std::string& q, std::string& out) {
-    for (const IndexRows& index : IndexesOf(queue, source, object)) {
-        if (MadeByCreateTable(index, settings)) {
+    const std::vector<IndexRows> indexes = IndexesOf(queue, source, object);
+    const std::vector<KeyConstraint> keys = KeyConstraintsOf(indexes, settings);
+    for (const IndexRows& index : indexes) {
+        if (MadeByCreateTable(index, keys, settings)) {
             continue;
         }
         const SourceIndex& first = index.rows.front();

@@ -11,13 +11,13 @@ SQLRETURN SQL_API SQLDisconnect(SQLHDBC connection) {
 
 SQLRETURN SQL_API SQLGetFunctions(SQLHDBC connection, SQLUSMALLINT function,
                                   SQLUSMALLINT* supported) {
-    return ks::standin::Served(SQL_HANDLE_DBC, connection,
-                               [&](ks::standin::StandinHandle& own) -> SQLRETURN {
-        const OdbcEntries& entries = own.library->entries();
-        return entries.SQLGetFunctions != nullptr
-                   ? entries.SQLGetFunctions(own.inner, function, supported)
-                   : ks::standin::AnswerFunctions(entries, function, supported);
-    });
+    return ks::standin::Served(
+        SQL_HANDLE_DBC, connection, [&](ks::standin::StandinHandle& own) -> SQLRETURN {
+            const OdbcEntries& entries = own.library->entries();
+            return entries.SQLGetFunctions != nullptr
+                       ? entries.SQLGetFunctions(own.inner, function, supported)
+                       : ks::standin::AnswerFunctions(entries, function, supported);
+        });
 }
 
 SQLRETURN SQL_API SQLGetInfo(SQLHDBC connection, SQLUSMALLINT type, SQLPOINTER value,
@@ -33,17 +33,16 @@ SQLRETURN SQL_API SQLBindCol(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLIN
 }
 
 SQLRETURN SQL_API SQLBindParameter(SQLHSTMT statement, SQLUSMALLINT parameter,
-                                   SQLSMALLINT direction, SQLSMALLINT c_type,
-                                   SQLSMALLINT sql_type, SQLULEN size, SQLSMALLINT digits,
-                                   SQLPOINTER value, SQLLEN capacity, SQLLEN* indicator) {
-    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLBindParameter, parameter,
-                   direction, c_type, sql_type, size, digits, value, capacity, indicator);
+                                   SQLSMALLINT direction, SQLSMALLINT c_type, SQLSMALLINT sql_type,
+                                   SQLULEN size, SQLSMALLINT digits, SQLPOINTER value,
+                                   SQLLEN capacity, SQLLEN* indicator) {
+    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLBindParameter, parameter, direction,
+                   c_type, sql_type, size, digits, value, capacity, indicator);
 }
 
 SQLRETURN SQL_API SQLColumns(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalog_length,
                              SQLCHAR* schema, SQLSMALLINT schema_length, SQLCHAR* table,
-                             SQLSMALLINT table_length, SQLCHAR* column,
-                             SQLSMALLINT column_length) {
+                             SQLSMALLINT table_length, SQLCHAR* column, SQLSMALLINT column_length) {
     return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLColumns, catalog, catalog_length,
                    schema, schema_length, table, table_length, column, column_length);
 }
@@ -52,15 +51,15 @@ SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT statement, SQLUSMALLINT column, SQLCHA
                                  SQLSMALLINT capacity, SQLSMALLINT* name_length,
                                  SQLSMALLINT* sql_type, SQLULEN* size, SQLSMALLINT* digits,
                                  SQLSMALLINT* nullable) {
-    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLDescribeCol, column, name,
-                   capacity, name_length, sql_type, size, digits, nullable);
+    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLDescribeCol, column, name, capacity,
+                   name_length, sql_type, size, digits, nullable);
 }
 
 SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT statement, SQLUSMALLINT parameter,
                                    SQLSMALLINT* sql_type, SQLULEN* size, SQLSMALLINT* digits,
                                    SQLSMALLINT* nullable) {
-    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLDescribeParam, parameter,
-                   sql_type, size, digits, nullable);
+    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLDescribeParam, parameter, sql_type,
+                   size, digits, nullable);
 }
 
 SQLRETURN SQL_API SQLExecDirect(SQLHSTMT statement, SQLCHAR* text, SQLINTEGER length) {
@@ -105,6 +104,13 @@ SQLRETURN SQL_API SQLPrepare(SQLHSTMT statement, SQLCHAR* text, SQLINTEGER lengt
     return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLPrepare, text, length);
 }
 
+SQLRETURN SQL_API SQLPrimaryKeys(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalog_length,
+                                 SQLCHAR* schema, SQLSMALLINT schema_length, SQLCHAR* table,
+                                 SQLSMALLINT table_length) {
+    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLPrimaryKeys, catalog,
+                   catalog_length, schema, schema_length, table, table_length);
+}
+
 SQLRETURN SQL_API SQLRowCount(SQLHSTMT statement, SQLLEN* count) {
     return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLRowCount, count);
 }
@@ -113,8 +119,8 @@ SQLRETURN SQL_API SQLStatistics(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLIN
                                 SQLCHAR* schema, SQLSMALLINT schema_length, SQLCHAR* table,
                                 SQLSMALLINT table_length, SQLUSMALLINT unique,
                                 SQLUSMALLINT reserved) {
-    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLStatistics, catalog,
-                   catalog_length, schema, schema_length, table, table_length, unique, reserved);
+    return Forward(SQL_HANDLE_STMT, statement, &OdbcEntries::SQLStatistics, catalog, catalog_length,
+                   schema, schema_length, table, table_length, unique, reserved);
 }
 
 SQLRETURN SQL_API SQLTables(SQLHSTMT statement, SQLCHAR* catalog, SQLSMALLINT catalog_length,

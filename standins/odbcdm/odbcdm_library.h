@@ -14,34 +14,35 @@ namespace ks::standin {
 // Every ODBC entry the stand-in forwards, with its function identifier,
 // each resolved from the library by its name (null where the library lacks
 // it).
-#define KS_ODBCDM_ENTRIES(X)                                                                   \
-    X(SQLAllocHandle, SQL_API_SQLALLOCHANDLE)                                                  \
-    X(SQLBindCol, SQL_API_SQLBINDCOL)                                                          \
-    X(SQLBindParameter, SQL_API_SQLBINDPARAMETER)                                              \
-    X(SQLColumns, SQL_API_SQLCOLUMNS)                                                          \
-    X(SQLDescribeCol, SQL_API_SQLDESCRIBECOL)                                                  \
-    X(SQLDescribeParam, SQL_API_SQLDESCRIBEPARAM)                                              \
-    X(SQLDisconnect, SQL_API_SQLDISCONNECT)                                                    \
-    X(SQLDriverConnect, SQL_API_SQLDRIVERCONNECT)                                              \
-    X(SQLEndTran, SQL_API_SQLENDTRAN)                                                          \
-    X(SQLExecDirect, SQL_API_SQLEXECDIRECT)                                                    \
-    X(SQLExecute, SQL_API_SQLEXECUTE)                                                          \
-    X(SQLFetch, SQL_API_SQLFETCH)                                                              \
-    X(SQLFreeHandle, SQL_API_SQLFREEHANDLE)                                                    \
-    X(SQLFreeStmt, SQL_API_SQLFREESTMT)                                                        \
-    X(SQLGetData, SQL_API_SQLGETDATA)                                                          \
-    X(SQLGetDiagRec, SQL_API_SQLGETDIAGREC)                                                    \
-    X(SQLGetFunctions, SQL_API_SQLGETFUNCTIONS)                                                \
-    X(SQLGetInfo, SQL_API_SQLGETINFO)                                                          \
-    X(SQLGetTypeInfo, SQL_API_SQLGETTYPEINFO)                                                  \
-    X(SQLMoreResults, SQL_API_SQLMORERESULTS)                                                  \
-    X(SQLNumParams, SQL_API_SQLNUMPARAMS)                                                      \
-    X(SQLNumResultCols, SQL_API_SQLNUMRESULTCOLS)                                              \
-    X(SQLPrepare, SQL_API_SQLPREPARE)                                                          \
-    X(SQLRowCount, SQL_API_SQLROWCOUNT)                                                        \
-    X(SQLSetConnectAttr, SQL_API_SQLSETCONNECTATTR)                                            \
-    X(SQLSetEnvAttr, SQL_API_SQLSETENVATTR)                                                    \
-    X(SQLStatistics, SQL_API_SQLSTATISTICS)                                                    \
+#define KS_ODBCDM_ENTRIES(X)                        \
+    X(SQLAllocHandle, SQL_API_SQLALLOCHANDLE)       \
+    X(SQLBindCol, SQL_API_SQLBINDCOL)               \
+    X(SQLBindParameter, SQL_API_SQLBINDPARAMETER)   \
+    X(SQLColumns, SQL_API_SQLCOLUMNS)               \
+    X(SQLDescribeCol, SQL_API_SQLDESCRIBECOL)       \
+    X(SQLDescribeParam, SQL_API_SQLDESCRIBEPARAM)   \
+    X(SQLDisconnect, SQL_API_SQLDISCONNECT)         \
+    X(SQLDriverConnect, SQL_API_SQLDRIVERCONNECT)   \
+    X(SQLEndTran, SQL_API_SQLENDTRAN)               \
+    X(SQLExecDirect, SQL_API_SQLEXECDIRECT)         \
+    X(SQLExecute, SQL_API_SQLEXECUTE)               \
+    X(SQLFetch, SQL_API_SQLFETCH)                   \
+    X(SQLFreeHandle, SQL_API_SQLFREEHANDLE)         \
+    X(SQLFreeStmt, SQL_API_SQLFREESTMT)             \
+    X(SQLGetData, SQL_API_SQLGETDATA)               \
+    X(SQLGetDiagRec, SQL_API_SQLGETDIAGREC)         \
+    X(SQLGetFunctions, SQL_API_SQLGETFUNCTIONS)     \
+    X(SQLGetInfo, SQL_API_SQLGETINFO)               \
+    X(SQLGetTypeInfo, SQL_API_SQLGETTYPEINFO)       \
+    X(SQLMoreResults, SQL_API_SQLMORERESULTS)       \
+    X(SQLNumParams, SQL_API_SQLNUMPARAMS)           \
+    X(SQLNumResultCols, SQL_API_SQLNUMRESULTCOLS)   \
+    X(SQLPrepare, SQL_API_SQLPREPARE)               \
+    X(SQLPrimaryKeys, SQL_API_SQLPRIMARYKEYS)       \
+    X(SQLRowCount, SQL_API_SQLROWCOUNT)             \
+    X(SQLSetConnectAttr, SQL_API_SQLSETCONNECTATTR) \
+    X(SQLSetEnvAttr, SQL_API_SQLSETENVATTR)         \
+    X(SQLStatistics, SQL_API_SQLSTATISTICS)         \
     X(SQLTables, SQL_API_SQLTABLES)
 
 struct OdbcEntries {

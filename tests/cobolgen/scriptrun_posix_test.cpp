@@ -23,28 +23,41 @@ using ks::test::cobolgen::QueueText;
 const std::map<std::string, std::string> kTargets = {
     {"sqlite", "mariadb"}, {"postgresql", "sqlite"}, {"mariadb", "postgresql"}};
 
-// Columns ("name:nullable") and unique keys ("a,b") of a table, as a catalog
-// gives them.
+// Columns ("name:nullable"), unique keys ("a,b") and the primary key of a
+// table, as a catalog gives them.
 struct TableShape {
     std::vector<std::string> columns;
     std::vector<std::string> unique_keys;
+    std::string primary_key;
     bool operator==(const TableShape&) const = default;
+    friend void PrintTo(const TableShape& shape, std::ostream* out) {
+        for (const std::string& column : shape.columns) {
+            *out << column << " ";
+        }
+        for (const std::string& key : shape.unique_keys) {
+            *out << "UNIQUE(" << key << ") ";
+        }
+        *out << "PRIMARY KEY(" << shape.primary_key << ")";
+    }
 };
 
 TableShape ShapeOf(DBCHANDLE queue, PDBSCONNECTION_S connection, const ObjectRow& table) {
     TableShape shape;
-    ReadSourceColumns(queue, connection, table.catalog_name, table.schema_name, table.object_name,
-                      [&](const SourceColumn& column) {
-                          shape.columns.push_back(column.column_name + ":" +
-                                                  std::to_string(column.nullable));
-                          return 1;
-                      });
+    ReadSourceColumns(
+        queue, connection, table.catalog_name, table.schema_name, table.object_name,
+        [&](const SourceColumn& column) {
+            shape.columns.push_back(column.column_name + ":" + std::to_string(column.nullable));
+            return 1;
+        });
     std::map<std::string, std::string> keys;
     ReadSourceIndexes(queue, connection, table.catalog_name, table.schema_name, table.object_name,
                       [&](const SourceIndex& index) {
                           if (index.type != 0 && index.non_unique == 0) {
                               std::string& key = keys[index.index_name];
                               key += (key.empty() ? "" : ",") + index.column_name;
+                              if (index.primary) {
+                                  shape.primary_key = key;
+                              }
                           }
                           return 1;
                       });
@@ -174,10 +187,48 @@ TEST_P(ScriptRunTest, RunsOnTheDatabaseItWasReadFrom) {
         ASSERT_EQ(made.size(), 2u) << QueueText(queue_);
         for (std::size_t i = 0; i < made.size(); ++i) {
             SCOPED_TRACE(made[i].object_name);
-            EXPECT_EQ(ShapeOf(queue_, source_, made[i]), shapes[i]);
+            TableShape made_shape = ShapeOf(queue_, source_, made[i]);
+            TableShape expected = shapes[i];
+            // Without constraints the script makes no primary key (a database
+            // may still take a unique index over NOT NULL columns as one).
+            if (options.starts_with("constraints 0")) {
+                made_shape.primary_key.clear();
+                expected.primary_key.clear();
+            }
+            EXPECT_EQ(made_shape, expected);
         }
         EXPECT_EQ(QueueText(queue_), "");
     }
+}
+
+// A table whose primary key is not its first unique index in the catalog's
+// order (indexes come by name): PRIMARY KEY goes to the key the driver
+// names, each unique key is made once (a user's index over a constraint's
+// columns not again), and the script run back gives the same keys.
+TEST_P(ScriptRunTest, PrimaryKeyIsTheOneTheDriverNames) {
+    for (const std::string& sql : ks::test::cobolgen::PrimaryKeyTable()) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::vector<ObjectRow> tables = AvailableObjects(source_, "kq_keys", "TABLE");
+    ASSERT_EQ(tables.size(), 1u) << QueueText(queue_);
+    const TableShape shape = ShapeOf(queue_, source_, tables[0]);
+    EXPECT_EQ(shape.primary_key, "name");
+    ASSERT_EQ(LoadTargetTypes(queue_, source_), DBC_SUCCESS) << QueueText(queue_);
+    const std::string q = TargetQuote(queue_, source_);
+    GeneratorSettings settings;
+    settings.GenerateCreate = 1;
+    settings.GenerateCreateIndex = 1;
+    settings.GenerateConstraints = 1;
+    const std::string script = SqlScriptText(queue_, source_, settings, q, tables);
+    ASSERT_EQ(QueueText(queue_), "");
+    ks::test::cobolgen::ExpectPrimaryKeyTableScript(script, q);
+    ASSERT_TRUE(session_->Run("DROP TABLE kq_keys").ok());
+    RunScript(*session_, script);
+    const std::vector<ObjectRow> made = AvailableObjects(source_, "kq_keys", "TABLE");
+    ASSERT_EQ(made.size(), 1u) << QueueText(queue_);
+    EXPECT_EQ(ShapeOf(queue_, source_, made[0]), shape) << script;
+    EXPECT_EQ(QueueText(queue_), "");
+    session_->Run("DROP TABLE kq_keys");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ScriptRunTest, ::testing::ValuesIn(ks::test::cobolgen::kSources),

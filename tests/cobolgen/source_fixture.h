@@ -14,9 +14,9 @@
 #include "generator/client/dbsclient.h"
 #include "generator/cobol/settings.h"
 #include "generator/cobol/worktables/catalogreaders.h"
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/base/registry/registry.h"
 #include "lib/base/registry/registry_memory.h"
-#include "lib/base/platform/files/tempfile.h"
 #include "tests/cobolgen/work_fixture.h"
 #include "tests/repostore/odbc_session.h"
 #include "tests/support/databases/test_databases.h"
@@ -35,17 +35,19 @@ inline std::vector<std::string> FixtureSchema(const std::string& source) {
     const std::string stamp = source == "mariadb" ? "DATETIME" : "TIMESTAMP";
     return {
         "DROP VIEW IF EXISTS qg_names",
-        "DROP TABLE IF EXISTS qg_types",  // of one test only
+        "DROP TABLE IF EXISTS qg_types",   // of one test only
         "DROP TABLE IF EXISTS qg_binary",  // of one test only
         "DROP TABLE IF EXISTS qg_small",   // of one test only
         "DROP TABLE IF EXISTS qg_clash",   // of the colliding names' tests
         "DROP TABLE IF EXISTS qg_clash_status",
-        "DROP TABLE IF EXISTS qg_dec",     // of one test only
+        "DROP TABLE IF EXISTS qg_dec",  // of one test only
         "DROP TABLE IF EXISTS qg_orders",
         "DROP TABLE IF EXISTS qg_cust",
         "CREATE TABLE qg_cust (cust_no INTEGER NOT NULL PRIMARY KEY, name VARCHAR(20) NOT NULL, "
-        "region CHAR(2) NOT NULL, created DATE NOT NULL, changed " + stamp + " NOT NULL, "
-        "credit NUMERIC(9,2) NOT NULL, note VARCHAR(30))",
+        "region CHAR(2) NOT NULL, created DATE NOT NULL, changed " +
+            stamp +
+            " NOT NULL, "
+            "credit NUMERIC(9,2) NOT NULL, note VARCHAR(30))",
         "CREATE TABLE qg_orders (cust_no INTEGER NOT NULL, order_no INTEGER NOT NULL, "
         "item VARCHAR(10) NOT NULL, qty SMALLINT, PRIMARY KEY (cust_no, order_no))",
         "CREATE UNIQUE INDEX qg_orders_item ON qg_orders (item, order_no)",
@@ -73,6 +75,41 @@ inline std::vector<std::string> ClashTable() {
         "n VARCHAR(4), n_ind CHAR(1))",
         "CREATE UNIQUE INDEX file_name ON qg_clash (qg_clash_status, k)",
     };
+}
+
+// A table whose primary key (name) is not its first unique index in the
+// catalog's order, which lists indexes by name; a user's unique index
+// repeats the columns of the email constraint.
+inline std::vector<std::string> PrimaryKeyTable() {
+    return {
+        "DROP TABLE IF EXISTS kq_keys",
+        "CREATE TABLE kq_keys (name VARCHAR(20) NOT NULL PRIMARY KEY, "
+        "email VARCHAR(30) NOT NULL UNIQUE, code INTEGER NOT NULL)",
+        "CREATE UNIQUE INDEX a_kq_keys ON kq_keys (email, name)",
+        "CREATE UNIQUE INDEX a_kq_email ON kq_keys (email)",
+    };
+}
+
+// How often `text` holds `part`.
+inline std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) {
+        ++found;
+    }
+    return found;
+}
+
+// What a script of PrimaryKeyTable() must say (`q` its quote): PRIMARY KEY
+// for name alone, and the key over email made once, as a constraint or as
+// an index statement.
+inline void ExpectPrimaryKeyTableScript(const std::string& script, const std::string& q) {
+    EXPECT_EQ(Occurrences(script, "PRIMARY KEY(" + q + "name" + q + ")"), 1u) << script;
+    EXPECT_EQ(Occurrences(script, "PRIMARY KEY("), 1u) << script;
+    const std::string email = q + "email" + q;
+    EXPECT_EQ(Occurrences(script, "UNIQUE(" + email + ")") +
+                  Occurrences(script, "(\n  " + email + "\n);"),
+              1u)
+        << script;
 }
 
 class SourceTest : public WorkTablesTest, public ::testing::WithParamInterface<const char*> {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -51,7 +52,8 @@ class WizardRunTest : public ks::test::cobolgen::SourceTest {
         OutputFile output;
         std::string error;
         EXPECT_TRUE(output.Open(OutputFileSetting(kind, settings), error)) << error;
-        output.Write(queue_, GeneratedText(queue_, source_, nullptr, kind, settings, objects));
+        output.Write(queue_, GeneratedText(queue_, source_, nullptr, kind, settings, objects,
+                                           nullptr, &output));
         return output.Finish(queue_);
     }
     std::string Golden(const std::string& name) { return std::string(GetParam()) + "/" + name; }
@@ -90,22 +92,30 @@ TEST_P(WizardRunTest, ScriptToTheBuiltInTypes) {
     ExpectGolden(Run(OutputKind::kSqlScript, settings_, "script.sql"), Golden("script.sql"));
 }
 
-// A run that fails or writes nothing leaves a file of the output's name as
-// it was, byte for byte, and leaves no file of its own beside it; one that
-// ends well replaces it.
-TEST_P(WizardRunTest, OnlyARunThatEndsWellReplacesTheOutputFile) {
+// A run that fails or writes nothing leaves the output file and the
+// record-definition files of their names as they were, byte for byte, and
+// leaves no file of its own beside them; one that ends well replaces them
+// all. A table dropped since it was picked is an error naming it.
+TEST_P(WizardRunTest, OnlyARunThatEndsWellReplacesTheOutputFiles) {
     const std::vector<cobolgen::ObjectRow> tables = SelectTables();
     ASSERT_EQ(cobolgen::LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
     const std::string kept = "-- the user's own script, as it was before the run started.\n";
+    const std::string kept_rdf = "[Fields]\nUSER-OWN = 'Offset=0;Length=1;Type=0;Scale=0;'\n";
     ASSERT_EQ(kept.size(), 60u);
+    // A table picked beside the others and dropped before the run.
+    cobolgen::ObjectRow gone = tables.front();
+    gone.object_name = "qg_gone";
+    const std::vector<cobolgen::ObjectRow> with_gone = {tables.front(), gone, tables.back()};
     struct Case {
         const char* what;
         OutputKind kind;
         std::function<void(WizardSettings&)> options;
         std::vector<cobolgen::ObjectRow> objects;
-        const char* said;  // a text of the queue's; empty: the run replaces the file
+        const char* said;  // a text of the queue's; empty: the run replaces the files
     };
     const auto script = [](WizardSettings& s) { s.GenerateCreate = 1; };
+    const auto program = [](WizardSettings& s) { s.TargetCompiler = 1; };
+    const char* const vanished = "\"qg_gone\" has no columns in the source's catalog";
     for (const Case& c : {
              Case{"no statement kind", OutputKind::kSqlScript, [](WizardSettings&) {}, tables,
                   "A script needs one of"},
@@ -117,16 +127,30 @@ TEST_P(WizardRunTest, OnlyARunThatEndsWellReplacesTheOutputFile) {
                   script,
                   {},
                   "the selected objects gave no text"},
-             Case{"a record definition not written", OutputKind::kFileIo,
-                  [](WizardSettings& s) { s.TargetCompiler = 1; }, tables, "QG-CUST.rdf"},
-             Case{"a run that ends well", OutputKind::kSqlScript, script, tables, ""},
+             Case{"a record definition not written", OutputKind::kFileIo, program, tables,
+                  "QG-CUST.rdf"},
+             Case{"a dropped table in a script", OutputKind::kSqlScript, script, with_gone,
+                  vanished},
+             Case{"a dropped table in a program", OutputKind::kFileIo, program, with_gone,
+                  vanished},
+             Case{"a dropped table in the other program", OutputKind::kFileIo,
+                  [](WizardSettings&) {}, with_gone, vanished},
+             Case{"a dropped table in an embedded-SQL program", OutputKind::kEmbeddedSql,
+                  [](WizardSettings&) {}, with_gone, vanished},
+             Case{"a script that ends well", OutputKind::kSqlScript, script, tables, ""},
+             Case{"a program that ends well", OutputKind::kFileIo, program, tables, ""},
          }) {
         SCOPED_TRACE(c.what);
         const std::string file = scratch_.File("shop.out");
         ASSERT_TRUE(ks::test::WriteFileBytes(file, kept));
-        ASSERT_EQ(mkdir(scratch_.File("QG-CUST.rdf").c_str(), 0700), 0);
+        ASSERT_TRUE(ks::test::WriteFileBytes(scratch_.File("QG-ORDERS.rdf"), kept_rdf));
+        const bool blocked = std::string(c.said) == "QG-CUST.rdf";
+        if (blocked) {
+            ASSERT_EQ(mkdir(scratch_.File("QG-CUST.rdf").c_str(), 0700), 0);
+        }
         WizardSettings settings = settings_;
         OutputFileSetting(c.kind, settings) = file;
+        settings.CobolFunctionsOuputFileName = file;
         c.options(settings);
         const bool replaced = RunInto(c.kind, settings, c.objects);
         const std::string said = QueueText(queue_);
@@ -134,22 +158,31 @@ TEST_P(WizardRunTest, OnlyARunThatEndsWellReplacesTheOutputFile) {
         EXPECT_EQ(replaced, std::string(c.said).empty()) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         const std::string now = ks::test::ReadFileBytes(file);
+        const std::string rdf = ks::test::ReadFileBytes(scratch_.File("QG-ORDERS.rdf"));
         if (replaced) {
-            EXPECT_NE(now.find("CREATE TABLE"), std::string::npos) << now;
+            EXPECT_NE(now, kept);
+            EXPECT_EQ(rdf == kept_rdf, c.kind != OutputKind::kFileIo) << rdf;
         } else {
             EXPECT_EQ(now, kept);
+            EXPECT_EQ(rdf, kept_rdf);
         }
-        ASSERT_EQ(rmdir(scratch_.File("QG-CUST.rdf").c_str()), 0);
+        if (blocked) {
+            ASSERT_EQ(rmdir(scratch_.File("QG-CUST.rdf").c_str()), 0);
+        }
         std::vector<std::string> beside;
         for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
             beside.push_back(entry.path().filename().string());
         }
-        // The source's own file, and record-definition files, which a run
-        // writes straight into their place.
-        std::erase_if(beside, [](const std::string& name) {
-            return name.ends_with(".db") || name.ends_with(".rdf");
-        });
-        EXPECT_EQ(beside, std::vector<std::string>{"shop.out"});
+        std::erase_if(beside, [](const std::string& name) { return name.ends_with(".db"); });
+        std::sort(beside.begin(), beside.end());
+        // No new file stays beside the user's; a good file-I/O run put the
+        // record-definition files in place.
+        std::vector<std::string> expected = {"QG-ORDERS.rdf", "shop.out"};
+        if (replaced && c.kind == OutputKind::kFileIo) {
+            expected = {"QG-CUST.rdf", "QG-ORDERS.rdf", "shop.out"};
+        }
+        EXPECT_EQ(beside, expected);
+        std::remove(scratch_.File("QG-CUST.rdf").c_str());
     }
 }
 
@@ -254,6 +287,37 @@ TEST_P(WizardRunTest, StoppedRunKeepsWhatWasWritten) {
     EXPECT_TRUE(ks::test::ReadFileBytes(scratch_.File("QG-CUST.rdf")).empty());
 }
 
+// A run cancelled after its record-definition files were written (the
+// last step of a file-I/O run): the output file and those files stay as
+// they were, and no new file is left beside them.
+TEST_P(WizardRunTest, CancelledRunLeavesTheFilesAsTheyWere) {
+    const std::vector<cobolgen::ObjectRow> objects = SelectTables();
+    settings_.TargetCompiler = 1;
+    const std::string file = scratch_.File("shop.cbl");
+    settings_.CobolFunctionsOuputFileName = file;
+    const std::string kept = "      * the user's own program\n";
+    ASSERT_TRUE(ks::test::WriteFileBytes(file, kept));
+    ASSERT_TRUE(ks::test::WriteFileBytes(scratch_.File("QG-CUST.rdf"), kept));
+    // 8 steps per table: the last stops the run after both .rdf files.
+    RecordedSteps steps(static_cast<int>(objects.size()) * 8);
+    OutputFile output;
+    std::string error;
+    ASSERT_TRUE(output.Open(file, error)) << error;
+    output.Write(queue_, GeneratedText(queue_, source_, nullptr, OutputKind::kFileIo, settings_,
+                                       objects, &steps, &output));
+    EXPECT_TRUE(steps.stopped());
+    EXPECT_FALSE(output.Finish(queue_, true));
+    EXPECT_EQ(QueueText(queue_), "01000 " + file +
+                                     " was not written, nor the 2 files beside it: the run was "
+                                     "cancelled.\n");
+    EXPECT_EQ(ks::test::ReadFileBytes(file), kept);
+    EXPECT_EQ(ks::test::ReadFileBytes(scratch_.File("QG-CUST.rdf")), kept);
+    EXPECT_FALSE(std::filesystem::exists(scratch_.File("QG-ORDERS.rdf")));
+    for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".new")) << entry.path();
+    }
+}
+
 // A long column's field length that no COBOL field can have stops the run
 // with an error naming it, never a field of another length.
 TEST_P(WizardRunTest, LongFieldLengthsAtTheEdges) {
@@ -300,7 +364,10 @@ TEST(OutputFileOf, UnwritableFileAnswersTheReason) {
     OutputFile output;
     std::string error;
     EXPECT_FALSE(output.Open("/nonexistent-directory/p.cbl", error));
-    EXPECT_EQ(error, "No such file or directory");
+    // The reason, the file and the directory where its new text was to go.
+    EXPECT_EQ(error.rfind("No such file or directory: \"/nonexistent-directory/p.cbl\"", 0), 0u)
+        << error;
+    EXPECT_NE(error.find("\"/nonexistent-directory/p.cbl."), std::string::npos) << error;
     EXPECT_FALSE(output.is_open());
 }
 

@@ -100,8 +100,8 @@ TEST(Generation, StepsPerObjectOfEachKind) {
 }
 
 TEST(Generation, ObjectLabels) {
-    EXPECT_EQ(ObjectLabel({"sales", "cust", "TABLE", ""}), "\"sales\".\"cust\"");
-    EXPECT_EQ(ObjectLabel({"", "cust", "TABLE", "main"}), "\"cust\"");
+    EXPECT_EQ(cobolgen::ObjectLabel({"sales", "cust", "TABLE", ""}), "\"sales\".\"cust\"");
+    EXPECT_EQ(cobolgen::ObjectLabel({"", "cust", "TABLE", "main"}), "\"cust\"");
 }
 
 TEST(Generation, EditorCommandLineQuotesTheFileAsOneArgument) {

@@ -13,8 +13,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/cobol/connectstring.h"
@@ -170,7 +172,8 @@ bool ColumnsHoldTheirTexts(HWND list, int columns, bool headings = true) {
         item.mask = HDI_TEXT;
         item.pszText = heading;
         item.cchTextMax = sizeof heading;
-        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column),
+                     reinterpret_cast<LPARAM>(&item));
         std::vector<std::string> texts;
         if (headings) {
             texts.push_back(heading);
@@ -241,7 +244,11 @@ class WizardWalkTest : public ::testing::Test {
                       bound);
         return exit_code;
     }
+
+  public:
     static std::string Out(const std::string& name) { return std::string(kOutDir) + "\\" + name; }
+
+  protected:
     std::string Stored(const char* name) {
         reg::ResultOf<reg::Value> read =
             store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
@@ -410,9 +417,10 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
                                                  std::string("sqlite/") + rdf);
             }
 
-            // Finish during a run: a record-definition file that cannot be
-            // written holds the run in its step's message box; Finish then
-            // stops it after that step, before the next object's file.
+            // A record-definition file that cannot be written: its step's
+            // message box holds the run, during which Back is refused; the
+            // run then stops, and neither program.cbl nor any .rdf file is
+            // put in place.
             ASSERT_TRUE(DeleteFileA(Out("QG-CUST.rdf").c_str()));
             ASSERT_TRUE(DeleteFileA(Out("QG-ORDERS.rdf").c_str()));
             ASSERT_TRUE(CreateDirectoryA(Out("QG-CUST.rdf").c_str(), nullptr));
@@ -423,26 +431,16 @@ TEST_F(WizardWalkTest, EveryPageForEachKindOfOutput) {
             HWND box = WaitForWindow({"#32770", "KESTRUM - Message", sheet}, 20s);
             ASSERT_NE(box, nullptr);
             EXPECT_NE(TextOf(GetDlgItem(box, 0xFFFF)).find("QG-CUST.rdf"), std::string::npos);
-            // Neither Cancel nor Back leaves a page whose run still uses the
-            // connections.
-            for (const UINT code :
-                 {static_cast<UINT>(PSN_QUERYCANCEL), static_cast<UINT>(PSN_WIZBACK)}) {
-                NMHDR notice{sheet, 0, code};
-                EXPECT_NE(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice)), 0)
-                    << code;
-            }
-            NMHDR finish{sheet, 0, static_cast<UINT>(PSN_WIZFINISH)};
-            // The wizard stays.
-            EXPECT_EQ(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), TRUE);
+            NMHDR back{sheet, 0, static_cast<UINT>(PSN_WIZBACK)};
+            EXPECT_NE(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&back)), 0);
             Command(box, IDOK);
             WaitClosed(box);
-            // A run with an error leaves program.cbl as the run before wrote it.
             EXPECT_EQ(walk.AnswerBox(), "Info: " + Out("program.cbl") +
                                             " was not written: the run ended with errors.");
-            EXPECT_EQ(RunResult(page), "cancelled");
-            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CURRENT_OBJECT)), "");
-            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 0);
+            EXPECT_EQ(RunResult(page), "finished with errors");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_VIEW)));
             EXPECT_EQ(GetFileAttributesA(Out("QG-ORDERS.rdf").c_str()), INVALID_FILE_ATTRIBUTES);
+            ASSERT_TRUE(RemoveDirectoryA(Out("QG-CUST.rdf").c_str()));
 
             // Kind 3, run twice: the second time the overwrite question, No
             // keeping the page and the file.
@@ -563,6 +561,8 @@ TEST_F(WizardWalkTest, StoredSettingsAndAHiddenTargetDatabase) {
                 said += walk.AnswerBox() + "\n";
             }
             EXPECT_EQ(said.rfind("Error: ", 0), 0u) << said;
+            // The driver's reason as it gave it, without a stray separator.
+            EXPECT_EQ(said.find("|\n"), std::string::npos) << said;
             EXPECT_NE(said.find("Info: The target database \"" + target +
                                 "\" could not be connected: this kind of output does not show "
                                 "it and is written without it."),
@@ -771,6 +771,308 @@ TEST_F(WizardWalkTest, OwnDriverOverDisamFilesAsTheSource) {
         60s);
     EXPECT_EQ(exit_code, 0);
     ks::test::cobolgen::ExpectGolden(Unix(ReadFileBytes(Out("isam.sql"))), "isam/script.sql");
+}
+
+// The user's own files in the output directory, and what they hold.
+std::vector<std::pair<std::string, std::string>> UsersFiles(const std::vector<std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : names) {
+        files.emplace_back(name, "* the user's own " + name + ", as it was before the run.\r\n");
+        EXPECT_TRUE(WriteFileBytes(WizardWalkTest::Out(name), files.back().second));
+    }
+    return files;
+}
+
+// The files of the output directory, by name.
+std::vector<std::string> OutputDirectoryFiles() {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(WizardWalkTest::Out("*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.push_back(found.cFileName);
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every user's file holds what it held, byte for byte, and no other file
+// is in the directory.
+void ExpectUsersFilesKept(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::string> names;
+    for (const auto& [name, text] : files) {
+        EXPECT_EQ(ReadFileBytes(WizardWalkTest::Out(name)), text) << name;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(OutputDirectoryFiles(), names);
+}
+
+// The message boxes a run shows until the one that says `last`, each
+// answered with OK.
+std::vector<std::string> BoxesUntil(Walk& walk, const std::string& last) {
+    std::vector<std::string> said;
+    while (said.size() < 30 && (said.empty() || said.back().find(last) == std::string::npos)) {
+        const std::string box = walk.AnswerBox();
+        if (box.empty()) {
+            break;
+        }
+        said.push_back(box);
+    }
+    return said;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& text : texts) {
+        joined += text + "\n";
+    }
+    return joined;
+}
+
+// From the Select page on: every table offered moved right once `offered`
+// are listed, the Target page shown.
+HWND PickAll(Walk& walk, std::size_t offered) {
+    HWND page = walk.At(kSelectPage);
+    EXPECT_TRUE(WaitUntil([&] { return ListCount(page, IDC_AVAILABLE) == offered; }, 30s))
+        << ListCount(page, IDC_AVAILABLE);
+    Command(page, IDC_MOVE_ALL_RIGHT);
+    EXPECT_TRUE(WaitUntil([&] { return ListCount(page, IDC_SELECTED) == offered; }, 30s));
+    return walk.Next(kTargetPage);
+}
+
+// Next on the Output page with `file`, the user's file of that name to be
+// overwritten: the Generate page.
+HWND LeaveOutputOver(Walk& walk, const std::string& file) {
+    HWND page = walk.At(kOutputPage);
+    SetText(GetDlgItem(page, IDC_FILE_NAME), file);
+    walk.Press(PSBTN_NEXT);
+    EXPECT_NE(walk.AnswerBox(IDYES).find("already exists"), std::string::npos);
+    return walk.At(kGeneratePage);
+}
+
+void StoreFilter(reg::MemoryStore& store, const std::string& name) {
+    for (const auto& [key, text] : {std::pair{"ObjectNameFilter", name},
+                                    std::pair{"ObjectTypeFilter", std::string("TABLE")}}) {
+        ASSERT_TRUE(
+            store.SetValue(reg::Hive::kCurrentUser, kSettingsKey, reg::Value::String(key, text))
+                .ok());
+    }
+}
+
+// A table picked and then dropped before Next on the Output page: the run
+// says which, once, ends "finished with errors", and leaves the user's
+// program, record-definition file and script as they were; "View..." stays
+// disabled (it would open the old file).
+TEST_F(WizardWalkTest, TableDroppedAfterItWasPicked) {
+    StoreFilter(*store_, "qg%");
+    const auto files = UsersFiles({"shop.cbl", "QG-CUST.rdf", "shop.sql"});
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            WalkConnect(walk, "DSN=qg_source");
+            walk.Press(PSBTN_NEXT);
+            HWND page = PickAll(walk, 2);
+            ChooseOption(page, 0, "Micro Focus COBOL");
+            walk.Next(kOutputPage);
+            {
+                repostore::OdbcSession session("DSN=qg_source");
+                ASSERT_TRUE(session.Run("DROP TABLE qg_orders").ok());
+            }
+            page = LeaveOutputOver(walk, Out("shop.cbl"));
+            const std::string not_written =
+                Out("shop.cbl") + " was not written: the run ended with errors.";
+            std::vector<std::string> said = BoxesUntil(walk, not_written);
+            ASSERT_EQ(said.size(), 2u) << Joined(said);
+            EXPECT_EQ(said[0],
+                      "Error: \"qg_orders\" has no columns in the source's catalog: it no longer "
+                      "exists or cannot be read, and nothing can be written for it.");
+            EXPECT_EQ(RunResult(page), "finished with errors");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_VIEW)));
+
+            walk.Back(kOutputPage);
+            page = walk.Back(kTargetPage);
+            ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+            ChooseOption(page, 1, "Yes");  // CREATE statements
+            walk.Next(kOutputPage);
+            page = LeaveOutputOver(walk, Out("shop.sql"));
+            said =
+                BoxesUntil(walk, Out("shop.sql") + " was not written: the run ended with errors.");
+            ASSERT_EQ(said.size(), 2u) << Joined(said);
+            EXPECT_NE(said[0].find("\"qg_orders\" has no columns"), std::string::npos) << said[0];
+            EXPECT_EQ(RunResult(page), "finished with errors");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_VIEW)));
+            walk.Press(PSBTN_FINISH);
+        },
+        90s);
+    EXPECT_EQ(exit_code, 0);
+    ExpectUsersFilesKept(files);
+}
+
+// Cancel during a run of 300 tables stops it: the wizard stays open, the
+// run reports "cancelled" with an empty bar, and the user's program and
+// record-definition file are as they were, with no new file beside them.
+TEST_F(WizardWalkTest, CancelStopsARunOfManyTables) {
+    constexpr int kTables = 300;
+    {
+        repostore::OdbcSession session("DSN=qg_source");
+        ASSERT_TRUE(session.connected()) << session.error();
+        ASSERT_TRUE(session.Run("BEGIN").ok());
+        for (int at = 0; at < kTables; ++at) {
+            const std::string sql = "CREATE TABLE qg_many_" + std::to_string(1000 + at) +
+                                    " (k INTEGER NOT NULL PRIMARY KEY, v CHAR(8))";
+            ASSERT_TRUE(session.Run(sql).ok()) << sql;
+        }
+        ASSERT_TRUE(session.Run("COMMIT").ok());
+    }
+    StoreFilter(*store_, "qg_many%");
+    const auto files = UsersFiles({"many.cbl", "QG-MANY-1000.rdf"});
+    const int exit_code = RunWizard(
+        [&](Walk& walk) {
+            WalkConnect(walk, "DSN=qg_source");
+            walk.Press(PSBTN_NEXT);
+            HWND page = PickAll(walk, kTables);
+            ChooseOption(page, 0, "Micro Focus COBOL");
+            walk.Next(kOutputPage);
+            page = LeaveOutputOver(walk, Out("many.cbl"));
+            HWND cancel = GetDlgItem(walk.sheet(), IDCANCEL);
+            ASSERT_TRUE(WaitUntil(
+                [&] { return SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0) > 0; },
+                30s));
+            EXPECT_TRUE(IsWindowEnabled(cancel));
+            walk.Press(PSBTN_CANCEL);
+            const std::vector<std::string> said = BoxesUntil(walk, "was not written");
+            ASSERT_EQ(said.size(), 1u) << Joined(said);
+            EXPECT_EQ(said[0],
+                      "Info: " + Out("many.cbl") + " was not written: the run was cancelled.");
+            EXPECT_TRUE(IsWindow(walk.sheet()));
+            EXPECT_EQ(RunResult(page), "cancelled");
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0), 0);
+            EXPECT_EQ(TextOf(GetDlgItem(page, IDC_CURRENT_OBJECT)), "");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_VIEW)));
+            // Once the run has ended, Cancel closes the wizard.
+            walk.Press(PSBTN_CANCEL);
+        },
+        120s);
+    EXPECT_EQ(exit_code, 0);
+    ExpectUsersFilesKept(files);
+}
+
+// A PostgreSQL source whose connection the server ends after the tables
+// were picked: one box with the driver's reason, then the one that says
+// the program was not written; the user's program and record-definition
+// file stay as they were, and no other .rdf file appears.
+TEST_F(WizardWalkTest, SourceLostBeforeTheRun) {
+    const TestDatabase server = FindTestDatabase("postgresql");
+    if (server.connection.empty()) {
+        GTEST_SKIP() << server.why;
+    }
+    {
+        repostore::OdbcSession session(server.connection);
+        ASSERT_TRUE(session.connected()) << session.error();
+        for (const std::string& sql : ks::test::cobolgen::FixtureSchema("postgresql")) {
+            ASSERT_TRUE(session.Run(sql).ok()) << sql;
+        }
+    }
+    StoreFilter(*store_, "qg%");
+    const auto files = UsersFiles({"shop.cbl", "QG-CUST.rdf"});
+    const std::string source = server.connection + ";pqopt={application_name=quickwiz_lost}";
+    std::string reason;
+    int exit_code = -1;
+    std::atomic<bool> ended{false};
+    RunWithDriver(
+        [&] {
+            exit_code = RunQuickWiz(GetModuleHandleA(nullptr));
+            ended = true;
+        },
+        [&] {
+            HWND sheet = WaitForWindow({"#32770", "KESTRUM - Larkspan"}, 30s);
+            ASSERT_NE(sheet, nullptr);
+            Walk walk(sheet);
+            WalkConnect(walk, source);
+            walk.Press(PSBTN_NEXT);
+            HWND page = PickAll(walk, 2);
+            ChooseOption(page, 0, "Micro Focus COBOL");
+            walk.Next(kOutputPage);
+            {
+                repostore::OdbcSession session(server.connection);
+                const repostore::Outcome ended_them = session.Run(
+                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                    "WHERE application_name = 'quickwiz_lost'");
+                ASSERT_TRUE(ended_them.ok()) << ended_them.states;
+                ASSERT_EQ(ended_them.rows.size(), 1u) << repostore::RowsText(ended_them);
+            }
+            page = LeaveOutputOver(walk, Out("shop.cbl"));
+            const std::vector<std::string> said =
+                BoxesUntil(walk, Out("shop.cbl") + " was not written: the run ended with errors.");
+            ASSERT_EQ(said.size(), 2u) << Joined(said);
+            reason = said[0];
+            EXPECT_EQ(reason.rfind("Error: ", 0), 0u) << reason;
+            EXPECT_NE(reason.back(), '|') << reason;
+            EXPECT_EQ(RunResult(page), "finished with errors");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_VIEW)));
+            walk.Press(PSBTN_FINISH);
+            // Closing the lost connection at exit may say more: answered.
+            const WindowQuery message{"#32770", "KESTRUM - Message"};
+            while (WaitUntil([&] { return ended || FindWindowNow(message) != nullptr; }, 20s) &&
+                   !ended) {
+                HWND box = FindWindowNow(message);
+                Command(box, IDOK);
+                WaitClosed(box);
+            }
+        },
+        90s);
+    EXPECT_EQ(exit_code, 0);
+    ExpectUsersFilesKept(files);
+    std::cout << "the lost source's reason: " << reason << "\n";
+}
+
+// Scripts of a table whose primary key is not its first unique index by
+// name, from SQLite, PostgreSQL and MariaDB: PRIMARY KEY goes to the key
+// the driver names, and the key over email is made once (PostgreSQL made
+// it twice: UNIQUE and a CREATE UNIQUE INDEX).
+TEST_F(WizardWalkTest, ScriptsGivePrimaryKeyToTheKeyTheDriverNames) {
+    StoreFilter(*store_, "kq_keys");
+    std::vector<std::pair<std::string, std::string>> sources = {{"sqlite", "DSN=qg_source"}};
+    for (const char* kind : {"postgresql", "mariadb"}) {
+        const TestDatabase server = FindTestDatabase(kind);
+        if (!server.connection.empty()) {
+            sources.emplace_back(kind, server.connection);
+        }
+    }
+    for (const auto& [kind, connection] : sources) {
+        SCOPED_TRACE(kind);
+        {
+            repostore::OdbcSession session(connection);
+            ASSERT_TRUE(session.connected()) << session.error();
+            for (const std::string& sql : ks::test::cobolgen::PrimaryKeyTable()) {
+                ASSERT_TRUE(session.Run(sql).ok()) << sql;
+            }
+        }
+        const std::string file = Out(kind + ".sql");
+        const int exit_code = RunWizard(
+            [&](Walk& walk) {
+                WalkConnect(walk, connection);
+                walk.Press(PSBTN_NEXT);
+                HWND page = PickAll(walk, 1);
+                ChooseCombo(page, IDC_KIND, "SQL Definition Statements");
+                for (int row : {1, 2, 3}) {  // CREATE, CREATE INDEX, constraints
+                    ChooseOption(page, row, "Yes");
+                }
+                GenerateAndFinish(walk, file);
+            },
+            90s);
+        EXPECT_EQ(exit_code, 0);
+        const std::string script = Unix(ReadFileBytes(file));
+        // Without a target database the script quotes names with double quotes.
+        const std::string q = "\"";
+        ks::test::cobolgen::ExpectPrimaryKeyTableScript(script, q);
+        repostore::OdbcSession(connection).Run("DROP TABLE kq_keys");
+    }
 }
 
 }  // namespace

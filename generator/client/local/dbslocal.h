@@ -92,6 +92,9 @@ DBCRETURN DBSLocalColumnsS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
 DBCRETURN DBSLocalStatisticsS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
                               const KSCHAR_T* Catalog, DBCLEN cCatalog, const KSCHAR_T* Schema,
                               DBCLEN cSchema, const KSCHAR_T* Table, DBCLEN cTable);
+DBCRETURN DBSLocalPrimaryKeysS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
+                               const KSCHAR_T* Catalog, DBCLEN cCatalog, const KSCHAR_T* Schema,
+                               DBCLEN cSchema, const KSCHAR_T* Table, DBCLEN cTable);
 DBCRETURN DBSLocalGetTypeInfoS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement);
 
 namespace ks::client {

@@ -119,6 +119,15 @@ DBCRETURN DBSLocalStatisticsS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statemen
                                 NameLength(Table, cTable), SQL_INDEX_ALL, SQL_QUICK));
 }
 
+DBCRETURN DBSLocalPrimaryKeysS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement,
+                               const KSCHAR_T* Catalog, DBCLEN cCatalog, const KSCHAR_T* Schema,
+                               DBCLEN cSchema, const KSCHAR_T* Table, DBCLEN cTable) {
+    return Report(hMsgQueue, Statement,
+                  SQLPrimaryKeys(Statement->stmt, SqlText(Catalog), NameLength(Catalog, cCatalog),
+                                 SqlText(Schema), NameLength(Schema, cSchema), SqlText(Table),
+                                 NameLength(Table, cTable)));
+}
+
 DBCRETURN DBSLocalGetTypeInfoS(DBCHANDLE hMsgQueue, PDBSLOCALSTATEMENT_S Statement) {
     return Report(hMsgQueue, Statement, SQLGetTypeInfo(Statement->stmt, SQL_ALL_TYPES));
 }

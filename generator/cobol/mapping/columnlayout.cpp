@@ -21,12 +21,23 @@ constexpr std::int32_t kMaxDigits = 18;
 // Digits of a date, time or timestamp format code.
 std::int32_t FormatDigits(std::int32_t format) {
     switch (format) {
-        case 1: case 5: return 8;
-        case 2: case 6: case 9: return 6;
-        case 3: case 7: return 7;
-        case 4: case 8: return 5;
-        case 10: return 4;
-        default: return 0;
+        case 1:
+        case 5:
+            return 8;
+        case 2:
+        case 6:
+        case 9:
+            return 6;
+        case 3:
+        case 7:
+            return 7;
+        case 4:
+        case 8:
+            return 5;
+        case 10:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -49,23 +60,56 @@ void MapPrecision(const TypeDefaults& defaults, const SourceColumn& column,
                   const MappingContext& context, ColumnLayout& row) {
     const bool binary = cobol::IsBinaryFieldType(row.cobol_type);
     switch (column.data_type) {
-        case -7: row.precision = 1; break;
-        case -6: row.precision = binary ? 2 : 3; break;
-        case 5: row.precision = binary ? 4 : 5; break;
-        case 4: row.precision = binary ? 9 : 10; break;
-        case -5: case 6: case 8: row.precision = 18; break;
-        case 7: row.precision = 13; break;
-        case 2: case 3:
+        case -7:
+            row.precision = 1;
+            break;
+        case -6:
+            row.precision = binary ? 2 : 3;
+            break;
+        case 5:
+            row.precision = binary ? 4 : 5;
+            break;
+        case 4:
+            row.precision = binary ? 9 : 10;
+            break;
+        case -5:
+        case 6:
+        case 8:
+            row.precision = 18;
+            break;
+        case 7:
+            row.precision = 13;
+            break;
+        case 2:
+        case 3:
             row.precision = std::min(column.column_size, kMaxDigits);
             row.scale = column.decimal_digits;
             break;
-        case -4: row.precision = context.longvarbinary_length; break;
-        case -1: case -10: row.precision = context.longvarchar_length; break;
-        case 9: case 91: MapTemporal(row, defaults.date_format, 100, 10, 8); break;
-        case 10: case 92: MapTemporal(row, defaults.time_format, 101, 8, 6); break;
-        case 11: case 93: MapTemporal(row, defaults.timestamp_format, 102, 19, 18); break;
-        case -11: row.precision = 16; break;
-        default: row.precision = column.column_size; break;
+        case -4:
+            row.precision = context.longvarbinary_length;
+            break;
+        case -1:
+        case -10:
+            row.precision = context.longvarchar_length;
+            break;
+        case 9:
+        case 91:
+            MapTemporal(row, defaults.date_format, 100, 10, 8);
+            break;
+        case 10:
+        case 92:
+            MapTemporal(row, defaults.time_format, 101, 8, 6);
+            break;
+        case 11:
+        case 93:
+            MapTemporal(row, defaults.timestamp_format, 102, 19, 18);
+            break;
+        case -11:
+            row.precision = 16;
+            break;
+        default:
+            row.precision = column.column_size;
+            break;
     }
 }
 
@@ -74,10 +118,14 @@ void MapPrecision(const TypeDefaults& defaults, const SourceColumn& column,
 // whose NULL is spaces or low values.
 std::vector<std::string_view> DerivedSuffixes(const ColumnLayout& row) {
     switch (row.cobol_type) {
-        case 100: return {"-YEAR", "-MONTH", "-DAY"};
-        case 101: return {"-HOUR", "-MINUTE", "-SECOND"};
-        case 102: return {"-YEAR", "-MONTH", "-DAY", "-HOUR", "-MINUTE", "-SECOND", "-FRACTION"};
-        default: break;
+        case 100:
+            return {"-YEAR", "-MONTH", "-DAY"};
+        case 101:
+            return {"-HOUR", "-MINUTE", "-SECOND"};
+        case 102:
+            return {"-YEAR", "-MONTH", "-DAY", "-HOUR", "-MINUTE", "-SECOND", "-FRACTION"};
+        default:
+            break;
     }
     if (row.cobol_type >= 2 && row.cobol_type <= 24 &&
         (row.null_mapping == 1 || row.null_mapping == 2)) {
@@ -91,12 +139,12 @@ std::vector<std::string_view> DerivedSuffixes(const ColumnLayout& row) {
 std::string UniqueDataName(const ColumnLayout& row, MappingContext& context) {
     const std::vector<std::string_view> suffixes = DerivedSuffixes(row);
     for (int n = 1;; ++n) {
-        const std::string name =
-            n == 1 ? MakeCobolName(row.column_name)
-                   : MakeCobolName(row.column_name, "-" + std::to_string(n));
+        const std::string name = n == 1 ? MakeCobolName(row.column_name)
+                                        : MakeCobolName(row.column_name, "-" + std::to_string(n));
         std::vector<std::string> names = {name};
         for (std::string_view suffix : suffixes) {
-            names.push_back(MakeCobolName(std::string_view(name).substr(0, kCutBeforeSuffix), suffix));
+            names.push_back(
+                MakeCobolName(std::string_view(name).substr(0, kCutBeforeSuffix), suffix));
         }
         const bool free = std::none_of(names.begin(), names.end(), [&](const std::string& taken) {
             return context.data_names.count(taken) != 0;
@@ -115,15 +163,30 @@ std::int32_t CobolItemLength(std::int32_t code, std::int32_t precision) {
         return cobol::BinaryBytes(precision, cobol::IsSignedBinaryFieldType(code));
     }
     switch (code) {
-        case 5: return 4;
-        case 6: return 8;
-        case 7: case 16: case 19: case 24: return (precision + 2) / 2;
-        case 10: return (precision + 1) / 2;
-        case 4: return precision <= 5 ? 2 : precision;
-        case 14: case 15: return precision + 1;
-        case 100: case 101: return 6;
-        case 102: case 103: return 16;
-        default: return precision;
+        case 5:
+            return 4;
+        case 6:
+            return 8;
+        case 7:
+        case 16:
+        case 19:
+        case 24:
+            return (precision + 2) / 2;
+        case 10:
+            return (precision + 1) / 2;
+        case 4:
+            return precision <= 5 ? 2 : precision;
+        case 14:
+        case 15:
+            return precision + 1;
+        case 100:
+        case 101:
+            return 6;
+        case 102:
+        case 103:
+            return 16;
+        default:
+            return precision;
     }
 }
 
@@ -151,8 +214,8 @@ int MapSourceColumn(DBCHANDLE queue, PDBSCONNECTION_S work, const SourceColumn& 
     std::string reason;
     if (row.length <= 0) {
         reason = "The column " + column.column_name + " (SQL type " +
-                 std::to_string(column.data_type) + ", size " +
-                 std::to_string(column.column_size) + ") gives a COBOL field of no length";
+                 std::to_string(column.data_type) + ", size " + std::to_string(column.column_size) +
+                 ") gives a COBOL field of no length";
     } else if (cobol::IsBinaryFieldType(row.cobol_type) && row.precision > kMaxDigits) {
         reason = "The column " + column.column_name + " needs " + std::to_string(row.precision) +
                  " digits; its binary field holds at most 18";
@@ -164,8 +227,8 @@ int MapSourceColumn(DBCHANDLE queue, PDBSCONNECTION_S work, const SourceColumn& 
     return 1;
 }
 
-PDBSCONNECTION_S LoadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source,
-                                  const ObjectRow& object, std::int32_t longvarchar_length,
+PDBSCONNECTION_S LoadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source, const ObjectRow& object,
+                                  std::int32_t longvarchar_length,
                                   std::int32_t longvarbinary_length, bool with_keys,
                                   const std::set<std::string>& taken) {
     PDBSCONNECTION_S work = ConnectWorkDataSource(queue);
@@ -181,31 +244,32 @@ PDBSCONNECTION_S LoadObjectLayout(DBCHANDLE queue, PDBSCONNECTION_S source,
     context.data_names = taken;
     context.longvarchar_length = longvarchar_length;
     context.longvarbinary_length = longvarbinary_length;
-    ReadSourceColumns(queue, source, object.catalog_name, object.schema_name, object.object_name,
-                      [&](const SourceColumn& column) {
-                          return MapSourceColumn(queue, work, column, context);
-                      });
-    if (!with_keys) {
+    const bool failed_before = DBCGetMsgCodeS(queue) < 0;
+    ReadSourceColumns(
+        queue, source, object.catalog_name, object.schema_name, object.object_name,
+        [&](const SourceColumn& column) { return MapSourceColumn(queue, work, column, context); });
+    // A source that failed the columns fails the indexes for the same reason.
+    if (!with_keys || (!failed_before && DBCGetMsgCodeS(queue) < 0)) {
         return work;
     }
     std::string previous;
     std::int32_t keys = 0;
     std::int32_t components = 0;
-    ReadSourceIndexes(queue, source, object.catalog_name, object.schema_name, object.object_name,
-                      [&](const SourceIndex& index) {
-                          if (index.type == 0) {
-                              return 1;
-                          }
-                          if (keys == 0 || index.index_name != previous) {
-                              previous = index.index_name;
-                              components = 0;
-                              InsertKey(queue, work,
-                                        {++keys, MakeCobolName(index.index_name),
-                                         index.non_unique == 0 ? 1 : 0});
-                          }
-                          InsertComponent(queue, work, {keys, ++components, index.column_name});
-                          return 1;
-                      });
+    ReadSourceIndexes(
+        queue, source, object.catalog_name, object.schema_name, object.object_name,
+        [&](const SourceIndex& index) {
+            if (index.type == 0) {
+                return 1;
+            }
+            if (keys == 0 || index.index_name != previous) {
+                previous = index.index_name;
+                components = 0;
+                InsertKey(queue, work,
+                          {++keys, MakeCobolName(index.index_name), index.non_unique == 0 ? 1 : 0});
+            }
+            InsertComponent(queue, work, {keys, ++components, index.column_name});
+            return 1;
+        });
     return work;
 }
 

@@ -66,20 +66,16 @@ int StepsPerObject(OutputKind kind, const WizardSettings& settings) {
     return 0;
 }
 
-std::string ObjectLabel(const cobolgen::ObjectRow& object) {
-    const std::string name = "\"" + object.object_name + "\"";
-    return object.schema_name.empty() ? name : "\"" + object.schema_name + "\"." + name;
-}
-
 std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S target,
                           OutputKind kind, const WizardSettings& settings,
                           const std::vector<cobolgen::ObjectRow>& objects,
-                          cobolgen::RunSteps* steps) {
+                          cobolgen::RunSteps* steps, cobolgen::FileSink* files) {
     if (!RunOptionsFit(queue, kind, settings)) {
         return {};
     }
     cobolgen::GeneratorSettings run = GeneratorSettingsOf(settings);
     run.steps = steps;
+    run.files = files;
     std::string text;
     switch (kind) {
         case OutputKind::kFileIo:

@@ -1,7 +1,7 @@
 // One generation run without its windows: whether its options let it
 // write anything, the text of the chosen kind for the selected objects
 // (written into the output file the Output page opened); the steps each
-// object advances the progress bar by; the label of the object in hand.
+// object advances the progress bar by.
 #pragma once
 
 #include <string>
@@ -23,17 +23,15 @@ bool RunOptionsFit(DBCHANDLE queue, OutputKind kind, const WizardSettings& setti
 // Progress steps reserved for each object of a run of `kind`.
 int StepsPerObject(OutputKind kind, const WizardSettings& settings);
 
-// "schema"."name", or "name" for an object without a schema.
-std::string ObjectLabel(const cobolgen::ObjectRow& object);
-
 // The text of `kind` for `objects`; the record-definition files of kind 1
-// are written beside the output file. Failures are reported in `queue`.
-// `steps` (may be null) is told of each step and may stop the run: the text
-// then ends after the step in hand.
+// go to `files` (the output file, which puts them in place with the text),
+// or without it are written beside the output file at once. Failures are
+// reported in `queue`. `steps` (may be null) is told of each step and may
+// stop the run: the text then ends after the step in hand.
 std::string GeneratedText(DBCHANDLE queue, PDBSCONNECTION_S source, PDBSCONNECTION_S target,
                           OutputKind kind, const WizardSettings& settings,
                           const std::vector<cobolgen::ObjectRow>& objects,
-                          cobolgen::RunSteps* steps = nullptr);
+                          cobolgen::RunSteps* steps = nullptr, cobolgen::FileSink* files = nullptr);
 
 // The output file setting of `kind`.
 const std::string& OutputFileSetting(OutputKind kind, const WizardSettings& settings);

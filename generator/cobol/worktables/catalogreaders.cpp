@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "generator/client/searchpattern.h"
 #include "generator/cobol/worktables/declaredtype.h"
 #include "generator/cobol/worktables/workstatement.h"
 #include "generator/cobol/worktables/worktables.h"
-#include "generator/client/searchpattern.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/odbc/sqltypelist.h"
 
@@ -63,11 +64,94 @@ DBCRETURN ForEachCatalogRow(DBCHANDLE queue, PDBSCONNECTION_S source, Call call,
     return EndOfRows(queue);
 }
 
+// The primary key's columns in key order and its name, as the driver names
+// them; empty where it names none or cannot say. What the driver answers
+// is its own business: the statistics read reports a source that fails.
+struct PrimaryKey {
+    std::vector<std::string> columns;
+    std::string name;
+};
+
+PrimaryKey ReadPrimaryKey(PDBSCONNECTION_S source, const Filter& c, const Filter& s,
+                          const Filter& n, std::string_view table) {
+    DBCHANDLE own = DBCCreateMsgQueueS(nullptr);
+    std::vector<std::pair<std::int32_t, std::string>> columns;
+    PrimaryKey key;
+    ForEachCatalogRow(
+        own, source,
+        [&](DBCHANDLE q, PDBSSTATEMENT_S statement) {
+            return DBSPrimaryKeysS(q, statement, c.text, c.length, s.text, s.length, n.text,
+                                   n.length);
+        },
+        [&](WorkStatement& statement, const WorkStatement* row) {
+            if (row == nullptr) {
+                for (int i = 0; i < 4; ++i) {
+                    statement.ColumnText(kCatalogName);
+                }
+                statement.ColumnInteger();           // KEY_SEQ
+                statement.ColumnText(kCatalogName);  // PK_NAME
+                return 1;
+            }
+            if (row->Text(2) == table) {
+                columns.emplace_back(row->Integer(4), row->Text(3));
+                key.name = row->Text(5);
+            }
+            return 1;
+        });
+    DBCDestroyMsgQueueS(own);
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [sequence, column] : columns) {
+        key.columns.push_back(std::move(column));
+    }
+    return key;
+}
+
+// The columns of the index `name` among `rows`, in key order.
+std::vector<std::string> IndexColumns(const std::vector<SourceIndex>& rows,
+                                      const std::string& name) {
+    std::vector<const SourceIndex*> of;
+    for (const SourceIndex& row : rows) {
+        if (row.type != 0 && row.non_unique == 0 && row.index_name == name) {
+            of.push_back(&row);
+        }
+    }
+    std::stable_sort(of.begin(), of.end(), [](const SourceIndex* a, const SourceIndex* b) {
+        return a->ordinal_position < b->ordinal_position;
+    });
+    std::vector<std::string> columns;
+    for (const SourceIndex* row : of) {
+        columns.push_back(row->column_name);
+    }
+    return columns;
+}
+
+// Marks the rows of the unique index that is `key`: the one of its name,
+// else the first over its columns.
+void MarkPrimaryKey(std::vector<SourceIndex>& rows, const PrimaryKey& key) {
+    if (key.columns.empty()) {
+        return;
+    }
+    std::string chosen;
+    for (const SourceIndex& row : rows) {
+        if (row.type == 0 || row.non_unique != 0 ||
+            IndexColumns(rows, row.index_name) != key.columns) {
+            continue;
+        }
+        if (chosen.empty() || (!key.name.empty() && row.index_name == key.name)) {
+            chosen = row.index_name;
+        }
+    }
+    for (SourceIndex& row : rows) {
+        row.primary = !chosen.empty() && row.type != 0 && row.index_name == chosen;
+    }
+}
+
 }  // namespace
 
-DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
-                               std::string_view catalog, std::string_view schema,
-                               std::string_view name, std::string_view type) {
+DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                               std::string_view schema, std::string_view name,
+                               std::string_view type) {
     OwnWorkConnection work(queue);
     if (work.get() == nullptr) {
         return DBCGetMsgCodeS(queue);
@@ -137,6 +221,21 @@ DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
         });
 }
 
+bool ColumnsFound(DBCHANDLE queue, const ObjectRow& object, std::size_t columns) {
+    if (columns != 0) {
+        return true;
+    }
+    // A read that failed has said why already.
+    if (DBCGetMsgCodeS(queue) < 0) {
+        return false;
+    }
+    const std::string reason = ObjectLabel(object) +
+                               " has no columns in the source's catalog: it no longer exists or "
+                               "cannot be read, and nothing can be written for it.";
+    DBCRegisterMsgS(queue, "42S02", 0, DBC_ERROR, reason.c_str());
+    return false;
+}
+
 DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceIndex>& handler) {
@@ -172,6 +271,9 @@ DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
             rows.push_back(std::move(index));
             return 1;
         });
+    if (read >= 0) {
+        MarkPrimaryKey(rows, ReadPrimaryKey(source, c, s, n, table));
+    }
     // Some drivers (SQLite's) list a non-unique index before the unique
     // ones: its columns would become a file's RECORD KEY.
     std::stable_partition(rows.begin(), rows.end(),

@@ -13,18 +13,26 @@ namespace ks::cobolgen {
 
 // Refills AVAILABLE_OBJECTS from the source's table list under the
 // filters, on a work connection of its own.
-DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source,
-                               std::string_view catalog, std::string_view schema,
-                               std::string_view name, std::string_view type);
+DBCRETURN LoadAvailableObjects(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
+                               std::string_view schema, std::string_view name,
+                               std::string_view type);
 
 // The columns of one table, in the catalog's order.
 DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceColumn>& handler);
 
+// Whether `object`, of which the source listed `columns` columns, has any;
+// one without (dropped since it was picked, or not readable) is an error
+// naming it in `queue` (unless the queue holds an error, the reason read
+// already): nothing can be written for it.
+bool ColumnsFound(DBCHANDLE queue, const ObjectRow& object, std::size_t columns);
+
 // The statistics rows of one table: the table's own (TYPE 0, which
 // handlers ignore), then those of unique indexes, then the others, each
-// group in the driver's order.
+// group in the driver's order. The rows of the index over the columns the
+// driver names as the primary key (SQLPrimaryKeys) are marked `primary`;
+// where it names none, none is.
 DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceIndex>& handler);

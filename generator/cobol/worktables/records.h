@@ -18,6 +18,12 @@ struct ObjectRow {
     bool operator==(const ObjectRow&) const = default;
 };
 
+// "schema"."name", or "name" for an object without a schema.
+inline std::string ObjectLabel(const ObjectRow& object) {
+    const std::string name = "\"" + object.object_name + "\"";
+    return object.schema_name.empty() ? name : "\"" + object.schema_name + "\"." + name;
+}
+
 // A type of the target (TYPES).
 struct TypeRow {
     std::string type_name;
@@ -80,6 +86,8 @@ struct SourceIndex {
     std::int16_t type = 0;
     std::int16_t ordinal_position = 0;
     std::string column_name;
+    // The index is the table's primary key as the driver names it.
+    bool primary = false;
 };
 
 template <typename Row>

@@ -29,6 +29,8 @@ struct WizardState {
     // The worker reads them while the page's thread writes them.
     std::atomic<bool> running{false};
     std::atomic<bool> cancel{false};
+    // Whether the last run put its files in place ("View..." shows them).
+    std::atomic<bool> wrote{false};
     HANDLE worker = nullptr;
 };
 

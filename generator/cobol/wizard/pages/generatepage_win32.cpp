@@ -1,5 +1,5 @@
 // The Generate page: the run on a thread of its own, its progress and
-// result, Finish as its cancel, and "View..." starting the editor on the
+// result, Cancel stopping it, and "View..." starting the editor on the
 // file written.
 #include <windows.h>
 
@@ -31,7 +31,10 @@ std::vector<cobolgen::ObjectRow> SelectedObjectsOf(WizardState& state) {
 
 // The run's steps on the page: the object in hand in its label, the
 // progress bar advanced, each step's messages shown and its code added to
-// the run's; the cancel flag stops the run after the step in hand.
+// the run's; the cancel flag stops the run after the step in hand, and so
+// does a step that failed: nothing of a run with an error is put in place,
+// so the steps after it would only repeat its reason (a lost source fails
+// every one).
 class PageSteps final : public cobolgen::RunSteps {
   public:
     PageSteps(HWND page, WizardState& state, DBCHANDLE step_queue)
@@ -43,18 +46,20 @@ class PageSteps final : public cobolgen::RunSteps {
         }
     }
 
-    // The step's messages shown, its code added to the run's.
-    void Report() {
-        DBCRegisterMsgCodeS(state_.queue, DBCGetMsgCodeS(step_queue_));
+    // The step's messages shown, its code added to the run's; whether the
+    // step ended without an error.
+    bool Report() {
+        const DBCRETURN code = DBCGetMsgCodeS(step_queue_);
+        DBCRegisterMsgCodeS(state_.queue, code);
         ShowQueue(page_, step_queue_);
         DBCResetMsgCodeS(step_queue_, DBC_SUCCESS);
+        return code >= 0;
     }
 
   protected:
     bool Advance() override {
         SendDlgItemMessageA(page_, IDC_PROGRESS, PBM_STEPIT, 0, 0);
-        Report();
-        return !state_.cancel.load();
+        return Report() && !state_.cancel.load();
     }
 
   private:
@@ -67,7 +72,7 @@ class PageSteps final : public cobolgen::RunSteps {
 constexpr UINT kRunEnded = WM_APP + 1;
 
 // Runs the generation; the result's text number and whether it was
-// stopped by Finish.
+// cancelled.
 std::pair<int, bool> Generate(HWND page, WizardState& state) {
     WaitCursor wait;
     DBCFreeMsgsS(state.queue);
@@ -76,15 +81,19 @@ std::pair<int, bool> Generate(HWND page, WizardState& state) {
     DBCHANDLE step_queue = DBCCreateMsgQueueS(nullptr);
     PageSteps steps(page, state, step_queue);
     const std::string text = GeneratedText(step_queue, state.source, state.target, state.kind,
-                                           state.settings, objects, &steps);
+                                           state.settings, objects, &steps, &state.output);
     state.output.Write(step_queue, text);
     steps.Report();
     DBCDestroyMsgQueueS(step_queue);
-    // The file written replaces the one named only when the run ended well.
-    state.output.Finish(state.queue);
+    // The files written replace the ones named only when the run ended
+    // well; a cancelled run (also one whose last step ended as Cancel came)
+    // leaves them as they were.
+    const bool cancelled = state.cancel.load();
+    const bool written = state.output.Finish(state.queue, cancelled);
     const DBCRETURN code = DBCGetMsgCodeS(state.queue);
     ShowQueue(page, state.queue);
-    if (steps.stopped()) {
+    state.wrote = written;
+    if (cancelled) {
         return {IDS_CANCELLED, true};
     }
     return {code < 0 ? IDS_FINISHED_WITH_ERRORS : IDS_FINISHED, false};
@@ -118,7 +127,9 @@ void EndRun(HWND page, WizardState& state, int result, bool stopped) {
         SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(end), 0);
     }
     SetItemText(page, IDC_RESULT, LoadText(state.instance, result));
-    EnableWindow(GetDlgItem(page, IDC_VIEW), TRUE);
+    // "View..." opens the file this run wrote: a run that wrote none has
+    // nothing to show (the file of that name is an older one).
+    EnableWindow(GetDlgItem(page, IDC_VIEW), state.wrote ? TRUE : FALSE);
     PropSheet_SetWizButtons(GetParent(page), PSWIZB_BACK | PSWIZB_FINISH);
     state.running = false;
 }
@@ -134,6 +145,7 @@ void StartRun(HWND page, WizardState& state) {
     SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETSTEP, 1, 0);
     SendDlgItemMessageA(page, IDC_PROGRESS, PBM_SETPOS, 0, 0);
     state.cancel = false;
+    state.wrote = false;
     state.running = true;
     if (state.worker != nullptr) {
         WaitForSingleObject(state.worker, INFINITE);
@@ -175,23 +187,27 @@ INT_PTR GenerateNotice(HWND page, WizardState& state, const NMHDR& notice) {
             StartRun(page, state);
             return Answer(page, 0);
         case PSN_WIZFINISH:
+            // Finish is disabled during a run; one that arrives all the same
+            // keeps the wizard open until the run has ended.
+            return Answer(page, state.running ? TRUE : 0);
+        case PSN_WIZBACK:
+            return Answer(page, state.running ? -1 : 0);
+        case PSN_QUERYCANCEL:
+            // Cancel during a run stops it after the step in hand and keeps
+            // the wizard: the clean-up must not start while the run's thread
+            // still uses the connections and the output files.
             if (state.running) {
                 state.cancel = true;
                 return Answer(page, TRUE);
             }
-            return Answer(page, 0);
-        case PSN_WIZBACK:
-            return Answer(page, state.running ? -1 : 0);
-        case PSN_QUERYCANCEL:
-            // The clean-up must not start while the run still uses the connections.
-            return Answer(page, state.running ? TRUE : FALSE);
+            return Answer(page, FALSE);
         default:
             return FALSE;
     }
 }
 
 INT_PTR GenerateCommand(HWND page, WizardState& state, int id, int code) {
-    if (id != IDC_VIEW || code != BN_CLICKED) {
+    if (id != IDC_VIEW || code != BN_CLICKED || !state.wrote) {
         return FALSE;
     }
     StartEditor(page, state);
