@@ -9,13 +9,19 @@
 // Only a handle kept for later statements learns: one opened for a
 // statement alone (a file whose status the kept handles do not cover, any
 // file on Windows) would read the whole key in every statement.
-// Writes through another handle: a handle of a file on disk is taken again
+// Writes through another handle: a handle of a GnuCOBOL file is taken again
 // for a statement only while the file's status is the one read before it
 // was opened (lib/sql/kepttable.h), so another process's or statement's
 // write gives the next statement a new handle, which knows nothing yet; a
 // temporary file counts its changes, and a count moved by another handle
-// makes the handle learn again.
+// makes the handle learn again. A D-ISAM handle is kept across other
+// processes' writes (the ISAM library reads them at once), so what it knows
+// holds while its data file's status is the one read before it learned,
+// and only once that status lies behind the clock (a write within the same
+// tick of the file's times could leave it as it was); its own writes change
+// that status, and it learns again.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +29,7 @@
 #include "lib/datasrc/tabledata.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/strings/textforms.h"
+#include "lib/files/backends/isam_backend.h"
 #include "lib/files/fh.h"
 #include "lib/files/tempindex/tempindex.h"
 
@@ -30,7 +37,24 @@ namespace {
 
 // Lookups asked about a key before its records are read.
 constexpr int kAsksBeforeLearning = 8;
+constexpr int kDisamFileType = 8;
 constexpr int kTemporaryFileType = 11;
+
+bool OnDisam(const TABLEDATA& t) {
+    return t.table->filetype == kDisamFileType;
+}
+
+// A D-ISAM table's data file's status, where it can be trusted to tell
+// every later write; false otherwise (a name with a variable, a remote
+// file, a change too recent).
+bool SettledDataStamp(const TABLEDATA& t, ks::os::FileStamp& stamp) {
+    if (t.table->filename == nullptr || std::strchr(t.table->filename, '$') != nullptr) {
+        return false;
+    }
+    const std::int64_t before = ks::os::NowNanoseconds();
+    return ks::os::StampFile(ks::files::IsamFileName(t.table->filename) + ".dat", stamp) &&
+           ks::os::SettledStamp(stamp, before);
+}
 
 // The count of changes of a temporary file; 0 for any other file.
 std::uint64_t ChangesOf(const TABLEDATA& t) {
@@ -111,12 +135,17 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
     }
     t.keys_seen.resize(static_cast<std::size_t>(t.table->keys));
     KeyBytesSeen& seen = t.keys_seen[static_cast<std::size_t>(iKey - 1)];
-    if (seen.learned && seen.changes != ChangesOf(t)) {
+    ks::os::FileStamp stamp;
+    if (OnDisam(t) && !SettledDataStamp(t, stamp)) {
+        return false;
+    }
+    if (seen.learned && (seen.changes != ChangesOf(t) || !(seen.stamp == stamp))) {
         seen = {};
     }
     if (!seen.learned && (++seen.asks < kAsksBeforeLearning || !t.held || !Learn(t, iKey, seen))) {
         return false;
     }
+    seen.stamp = stamp;
     const auto end = static_cast<std::size_t>(From + Count);
     if (end > seen.other_forms.size()) {
         return false;
@@ -141,7 +170,7 @@ KeyBytesWrite::KeyBytesWrite(TABLEDATA& t, const KSBYTE_T* record) : t_(t) {
     const std::uint64_t changes = ChangesOf(t);
     for (std::size_t k = 0; k < t.keys_seen.size(); ++k) {
         KeyBytesSeen& seen = t.keys_seen[k];
-        if (seen.learned && seen.changes == changes) {
+        if (seen.learned && seen.changes == changes && !OnDisam(t)) {
             Note(t, static_cast<int>(k) + 1, record, seen);
             in_step_ = true;
         } else if (seen.learned) {

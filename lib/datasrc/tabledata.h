@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/platform/files/filestamp.h"
 #include "lib/datasrc/fields/fieldconvert.h"
 #include "lib/datasrc/tables/dstable.h"
 #include "lib/files/keyreads.h"
@@ -72,6 +73,7 @@ struct KeyBytesSeen {
     int asks = 0;                   // lookups that asked while nothing was known
     bool learned = false;           // the key's records were read, and every write since noted
     std::uint64_t changes = 0;      // a temporary file's count of changes then
+    ks::os::FileStamp stamp;        // a D-ISAM data file's status then
     std::vector<bool> other_forms;  // by key byte
 };
 

@@ -5,8 +5,13 @@
 // lies in a range of the key's bytes; a record such a byte is written in
 // afterwards, through the handle or (on a temporary file, the one every
 // handle of this process shares) through another, makes it false at once.
+// A D-ISAM handle, kept across other processes' writes, knows only while
+// its data file's status is the one it learned under and lies behind the
+// clock: any write, its own too, has it learn again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +52,19 @@ class StoredForms : public ::testing::TestWithParam<FileKind> {
         for (const char* k : {"K001", "K002", "K003"}) {
             Insert(file->handle(), k, "g1");
         }
+        Settle();
+    }
+    bool OnDisam() const { return GetParam().type == 8; }
+    // Puts a D-ISAM data file's times two seconds back, as if its last
+    // write lay that far behind the clock; the file's status changes.
+    void Settle() {
+        if (OnDisam()) {
+            namespace fs = std::filesystem;
+            std::error_code failed;
+            fs::last_write_time(file->def()->filename,
+                                fs::file_time_type::clock::now() - std::chrono::seconds(2), failed);
+            ASSERT_FALSE(failed) << file->def()->filename << ": " << failed.message();
+        }
     }
     void Insert(DBCHANDLE table, const char* k, const char* g) {
         DSSetRowS(queue, table, 4, ' ');
@@ -80,6 +98,10 @@ TEST_P(StoredForms, AHandleLearnsAfterAFewAsksAndKnowsEachByteOfTheKey) {
     // A soft hyphen in the last byte of G: the first two bytes stay plain.
     Insert(file->handle(), "K004", "gg\xAD");
     EXPECT_FALSE(OneForm(file->handle()));
+    if (OnDisam()) {
+        Settle();
+        EXPECT_FALSE(Learned(file->handle()));
+    }
     EXPECT_TRUE(OneForm(file->handle(), 0, 2));
     EXPECT_FALSE(OneForm(file->handle(), 2, 1));
     // Another key knows nothing of it; a range past the key is none.
@@ -114,10 +136,17 @@ TEST_P(StoredForms, EveryByteWithOtherFormsWrittenThroughTheHandleIsNoted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.g);
         file->Open("Mode=Update");
+        Settle();
         ASSERT_TRUE(Learned(file->handle()));
         const std::string k_value = "K0" + std::to_string(k++);
         Insert(file->handle(), k_value.c_str(), c.g);
-        EXPECT_EQ(OneForm(file->handle()), c.one_form);
+        // A D-ISAM handle knows nothing after its write until it learned
+        // again.
+        EXPECT_EQ(OneForm(file->handle()), c.one_form && !OnDisam());
+        if (OnDisam()) {
+            Settle();
+            EXPECT_EQ(Learned(file->handle()), c.one_form);
+        }
         // A new handle reads the record too; the file is made plain again.
         file->Open("Mode=Update");
         EXPECT_EQ(Learned(file->handle()), c.one_form);
@@ -131,9 +160,9 @@ TEST_P(StoredForms, EveryByteWithOtherFormsWrittenThroughTheHandleIsNoted) {
     }
 }
 
-TEST_P(StoredForms, AWriteThroughAnotherHandleOfATemporaryFileIsSeen) {
-    if (GetParam().type != 11) {
-        GTEST_SKIP() << "a file on disk is opened anew for the statement after a change";
+TEST_P(StoredForms, AWriteThroughAnotherHandleOfATemporaryOrDisamFileIsSeen) {
+    if (GetParam().type != 11 && !OnDisam()) {
+        GTEST_SKIP() << "a GnuCOBOL file is opened anew for the statement after a change";
     }
     ASSERT_TRUE(Learned(file->handle()));
     DBCHANDLE other = DSOpenTableS(queue, file->def(), "Mode=Update", DBC_NTS);
@@ -141,9 +170,11 @@ TEST_P(StoredForms, AWriteThroughAnotherHandleOfATemporaryFileIsSeen) {
     Insert(other, "K009", "\xE6");
     EXPECT_FALSE(OneForm(file->handle()));
     // Learned again from the file as it now is.
+    Settle();
     EXPECT_FALSE(Learned(file->handle()));
     // A plain write through the other handle: learned again, still not one.
     Insert(other, "K010", "g3");
+    Settle();
     EXPECT_FALSE(Learned(file->handle()));
     DSCloseTableS(queue, other);
 }
