@@ -193,15 +193,26 @@ class EngineTest : public ::testing::Test {
         return Execute(statement.get(), session, messages);
     }
 
+    // Run(text) in a forked copy of this process as another program would
+    // run it: the handles the parent keeps between its statements are let
+    // go in the copy first (the copy's handle tables start empty, so their
+    // closes only report that; the files stay the parent's), and the child
+    // opens the files for itself.
+    std::vector<Row> RunAsAnotherProcess(const std::string& text,
+                                         const std::string& attributes = "") {
+        ScopedQueue inherited;
+        ks::sql::CloseKeptTables(inherited.get());
+        return Run(text, attributes);
+    }
+
     // Every result of one execution of a prepared statement, as Run gives
     // them.
     std::vector<Row> Execute(SQLSTATEMENT_S* statement, SQL_SESSION_CONTEXT_S* session = nullptr,
                              std::vector<std::string>* messages = nullptr) {
         std::vector<Row> rows;
         if (statement != nullptr) {
-            SQLEXECUNIT_S* unit = SQLExecuteStatementS(queue_, events_,
-                                                       session != nullptr ? session : session_,
-                                                       statement);
+            SQLEXECUNIT_S* unit = SQLExecuteStatementS(
+                queue_, events_, session != nullptr ? session : session_, statement);
             for (SQLRESULT_S* result = unit != nullptr ? unit->current_result : nullptr;
                  result != nullptr; result = SQLGetNextResultS(queue_, unit)) {
                 if (result->type == SQL_RESULT_ROWCOUNT) {

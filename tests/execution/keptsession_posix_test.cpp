@@ -90,7 +90,8 @@ class KeptSession : public EngineTest, public ::testing::WithParamInterface<File
     void RunInAnotherProcess(const std::string& text,
                              const std::vector<Row>& expected = Rows({{"1"}}),
                              const std::string& attributes = "") {
-        WatchedChild child([&](int) { return Run(text, attributes) == expected ? 0 : 1; });
+        WatchedChild child(
+            [&](int) { return RunAsAnotherProcess(text, attributes) == expected ? 0 : 1; });
         const int status = child.Wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text << ": " << EndOf(status);
     }

@@ -40,7 +40,7 @@ class TextKeysElsewhere : public EngineTest, public ::testing::WithParamInterfac
 
     // Runs `text` in a copy of this process with open files of its own.
     void RunInAnotherProcess(const std::string& text) {
-        WatchedChild child([&](int) { return Run(text) == Rows({{"1"}}) ? 0 : 1; });
+        WatchedChild child([&](int) { return RunAsAnotherProcess(text) == Rows({{"1"}}) ? 0 : 1; });
         const int status = child.Wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text << ": " << EndOf(status);
     }
