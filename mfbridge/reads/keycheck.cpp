@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,17 +46,8 @@ struct CheckedKey {
 
 // Whether `record` holds `value` at `places`, one part after the other.
 bool HoldsValue(const DBT& record, const DBT& value, const std::vector<KeyPart>& places) {
-    std::size_t at = 0;
-    const auto* bytes = static_cast<const unsigned char*>(record.data);
-    const auto* wanted = static_cast<const unsigned char*>(value.data);
-    for (const KeyPart& part : places) {
-        if (part.offset + part.length > record.size || at + part.length > value.size ||
-            std::memcmp(bytes + part.offset, wanted + at, part.length) != 0) {
-            return false;
-        }
-        at += part.length;
-    }
-    return places.empty() || at == value.size;
+    return places.empty() ||
+           RecordHoldsKey(record.data, record.size, places, value.data, value.size);
 }
 
 }  // namespace
