@@ -293,6 +293,9 @@ TEST_P(KeptSession, StatementsWithDerivedColumnsTakeTheKeptFileToo) {
 TEST_P(KeptSession, DefinitionsAndTheSessionsEndCloseTheKeptFiles) {
     MakeTable("KT");
     MakeTable("LT");
+    // Whether the last INSERT's handle is kept depends on how long the
+    // writes took: count with none kept, the state a definition leaves.
+    ks::sql::CloseKeptTables(queue_);
     const int before = OpenDescriptors();
     Settle("KT");
     Settle("LT");
