@@ -19,7 +19,11 @@
 // holds while its data file's status is the one read before it learned,
 // and only once that status lies behind the clock (a write within the same
 // tick of the file's times could leave it as it was); its own writes change
-// that status, and it learns again.
+// that status, and it learns again. The status is read once per statement
+// (when the handle is lent to it) and after each of the handle's own
+// writes: a record of another form that another process writes while a
+// statement runs may be missed by that statement's later lookups, as if
+// written after it; the next statement sees it.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -135,14 +139,25 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
     }
     t.keys_seen.resize(static_cast<std::size_t>(t.table->keys));
     KeyBytesSeen& seen = t.keys_seen[static_cast<std::size_t>(iKey - 1)];
-    ks::os::FileStamp stamp;
-    if (OnDisam(t) && !SettledDataStamp(t, stamp)) {
+    // A handle not held never learns: it asks no file's status.
+    if (!t.held) {
+        ++seen.asks;
         return false;
+    }
+    ks::os::FileStamp stamp;
+    if (OnDisam(t)) {
+        if (!t.data_stamp) {
+            t.data_stamp_settled = SettledDataStamp(t, t.data_stamp.emplace());
+        }
+        if (!t.data_stamp_settled) {
+            return false;
+        }
+        stamp = *t.data_stamp;
     }
     if (seen.learned && (seen.changes != ChangesOf(t) || !(seen.stamp == stamp))) {
         seen = {};
     }
-    if (!seen.learned && (++seen.asks < kAsksBeforeLearning || !t.held || !Learn(t, iKey, seen))) {
+    if (!seen.learned && (++seen.asks < kAsksBeforeLearning || !Learn(t, iKey, seen))) {
         return false;
     }
     seen.stamp = stamp;
@@ -160,13 +175,16 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
 
 void DSTableHeldS(DBCHANDLE hTable) {
     if (hTable != nullptr) {
-        static_cast<PTABLEDATA>(hTable)->held = true;
+        TABLEDATA& t = *static_cast<PTABLEDATA>(hTable);
+        t.held = true;
+        t.data_stamp.reset();  // a new statement reads the data file's status anew
     }
 }
 
 // A write the handle makes keeps a temporary file's count of changes in
 // step with what the handle knows only where nothing else moved it before.
 KeyBytesWrite::KeyBytesWrite(TABLEDATA& t, const KSBYTE_T* record) : t_(t) {
+    t.data_stamp.reset();
     const std::uint64_t changes = ChangesOf(t);
     for (std::size_t k = 0; k < t.keys_seen.size(); ++k) {
         KeyBytesSeen& seen = t.keys_seen[k];

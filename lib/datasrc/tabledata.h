@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,10 @@ struct tagTABLEDATA {
     const PassedFields* passing_ask = nullptr;
     std::vector<KeyBytesSeen> keys_seen;  // by key number less one
     bool held = false;                    // kept after a statement for another (DSTableHeldS)
+    // A D-ISAM data file's status as this statement read it (once, and
+    // again after the handle's own writes); unset until read.
+    std::optional<ks::os::FileStamp> data_stamp;
+    bool data_stamp_settled = false;
 
     COLUMNDATA* Column(int i) {
         return i >= 1 && i < static_cast<int>(columntable.size()) ? columntable[i].get() : nullptr;

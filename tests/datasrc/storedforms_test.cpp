@@ -168,6 +168,8 @@ TEST_P(StoredForms, AWriteThroughAnotherHandleOfATemporaryOrDisamFileIsSeen) {
     DBCHANDLE other = DSOpenTableS(queue, file->def(), "Mode=Update", DBC_NTS);
     ASSERT_NE(other, nullptr);
     Insert(other, "K009", "\xE6");
+    // The next statement that takes the handle reads the file's status anew.
+    DSTableHeldS(file->handle());
     EXPECT_FALSE(OneForm(file->handle()));
     // Learned again from the file as it now is.
     Settle();
