@@ -87,6 +87,9 @@ TEST(LocalChannel, ABusyListenerIsWaitedFor) {
     // Some time later the waiting clients leave and the server starts
     // taking clients (and drops them).
     std::atomic<bool> stopping{false};
+    // Counted from before the server's pause begins, so that a slow start
+    // of this thread does not shorten the wait measured.
+    const auto start = std::chrono::steady_clock::now();
     std::thread serving([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         for (ks::os::ChannelHandle client : waiting) {
@@ -103,7 +106,6 @@ TEST(LocalChannel, ABusyListenerIsWaitedFor) {
     });
     ScopedCommEnv env;
     ScopedQueue queue;
-    const auto start = std::chrono::steady_clock::now();
     DBCHANDLE connection = COMMConnectS(queue, env, LocalAt(pipe).c_str(), DBC_NTS, nullptr);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_NE(connection, nullptr) << ::testing::PrintToString(Texts(queue));
