@@ -361,7 +361,13 @@ int IsamFile::Start(const KeySpec& key, int keylen, const char* record, int mode
     if (int error = Sync(); error != 0) {
         return error;
     }
+    return Position(chosen, keylen, record, mode, recnum, result);
+}
+
+int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int mode,
+                       std::uint32_t recnum, RecordResult& result) {
     const Index& index = indexes_[chosen];
+    int full = index.spec.length();
     int how = mode & kReadModeMask;
     bool by_number = index.spec.parts.empty();
     Entry target;
@@ -437,9 +443,9 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
         case kEqual:
         case kGreater:
         case kGreaterOrEqual: {
+            // Synced above: the start needs no other look at the file.
             RecordResult started;
-            if (int error =
-                    Start(indexes_[current_index_].spec, 0, record, how, result.recnum, started);
+            if (int error = Position(current_index_, 0, record, how, result.recnum, started);
                 error != 0) {
                 return error;
             }

@@ -226,20 +226,113 @@ const KeyDescription* KeyOf(DBCHANDLE queue, FileData& data, std::uint32_t key) 
     return &data.indexlist[key - 1];
 }
 
+bool WholeKeyLength(const KeyDescription& desc, int keylen) {
+    int whole = 0;
+    for (const isam::KeyPart& part : desc.parts) {
+        whole += part.length;
+    }
+    return keylen == 0 || keylen == whole;
+}
+
 // isstart on `desc` (one of the file's keys), remembering the key it chose
 // on the whole key length: some libraries keep a partial length for later
 // keyed reads.
 int StartOn(const CallLayer& calls, FileData& data, const KeyDescription& desc, int keylen,
             char* record, int mode) {
+    data.ahead.held = false;
     int result = calls.isstart(data.file, desc, keylen, record, mode);
-    data.started_key =
-        result == 0 && keylen == 0 ? static_cast<int>(&desc - data.indexlist.data()) : -1;
+    data.started_key = result == 0 && WholeKeyLength(desc, keylen)
+                           ? static_cast<int>(&desc - data.indexlist.data())
+                           : -1;
     return result;
 }
 
 int ReadMode(const FileData& data, int base, int lock) {
     // Lock flag and isolation are bits: both ask for the same lock.
     return base | (lock == 1 ? cisam::kLockRead : 0) | data.isolation_mode;
+}
+
+// A start reads ahead the record it finds: on a key the file reads by
+// already (the last start was on its whole length) in one call, a keyed
+// read; else a start on the whole key and a read. Always on the whole key
+// (some libraries keep a start's shorter length for later keyed reads): a
+// shorter key is made whole by the lowest bytes after it (the highest for a
+// greater start) where every part is text in rising order, so that the
+// whole key orders as its first bytes do. Not on a file whose reads take a
+// lock unasked (automatic locking, an isolation level).
+bool MayReadAhead(const FileData& data, const KeyDescription& desc, int keylen) {
+    if (desc.parts.empty() || data.lock_mode == cisam::kAutoLock || data.isolation_mode != 0) {
+        return false;
+    }
+    return WholeKeyLength(desc, keylen) ||
+           std::all_of(desc.parts.begin(), desc.parts.end(),
+                       [](const isam::KeyPart& part) { return part.type == cisam::kCharType; });
+}
+
+// Calls `visit(place in the record, place in the key)` for each key byte.
+template <typename Visit>
+void ForKeyBytes(const KeyDescription& desc, Visit visit) {
+    std::size_t at = 0;
+    for (const isam::KeyPart& part : desc.parts) {
+        for (int i = 0; i < part.length; ++i, ++at) {
+            visit(static_cast<std::size_t>(part.offset + i), at);
+        }
+    }
+}
+
+// Whether two records hold the same first `keylen` bytes of the key.
+bool SameKeyStart(const KeyDescription& desc, int keylen, const char* a, const char* b) {
+    bool same = true;
+    ForKeyBytes(desc, [&](std::size_t place, std::size_t at) {
+        same = same && (at >= static_cast<std::size_t>(keylen) || a[place] == b[place]);
+    });
+    return same;
+}
+
+// Reads ahead for a start of `mode` over `keylen` bytes of `record`'s key:
+// 0 with the record held, or the library's failure (nothing held;
+// kNoRecord where an equal start on a shorter key finds none).
+int ReadAhead(const CallLayer& calls, FileData& data, const KeyDescription& desc, int keylen,
+              int mode, const char* record) {
+    FileData::ReadAhead& ahead = data.ahead;
+    ahead.key.assign(record, record + data.maxreclen);
+    const bool part = !WholeKeyLength(desc, keylen);
+    if (part) {
+        const char fill = mode == cisam::kGreater ? '\xff' : '\0';
+        ForKeyBytes(desc, [&](std::size_t place, std::size_t at) {
+            if (at >= static_cast<std::size_t>(keylen)) {
+                ahead.key[place] = fill;
+            }
+        });
+    }
+    const bool equal_part = part && mode == cisam::kEqual;
+    ahead.mode = equal_part ? cisam::kGreaterOrEqual : mode;
+    const bool placed = data.started_key == static_cast<int>(&desc - data.indexlist.data());
+    if (!placed && StartOn(calls, data, desc, 0, ahead.key.data(), ahead.mode) < 0) {
+        return -1;
+    }
+    // The library takes the key from the buffer and puts the record there.
+    ahead.record = ahead.key;
+    int result = calls.isread(data.file, ahead.record.data(), placed ? ahead.mode : cisam::kNext);
+    if (result == 0 && equal_part && !SameKeyStart(desc, keylen, ahead.record.data(), record)) {
+        *calls.iserrno = cisam::kNoRecord;
+        result = -1;
+    }
+    if (result == 0) {
+        ahead.held = true;
+        ahead.length = data.format == isam::kVariableFormat ? *calls.isreclen : data.maxreclen;
+    }
+    return result;
+}
+
+// Before any call but the read a read-ahead waits for: the file started
+// again as the start left it, its record not yet read.
+void SettleReadAhead(const CallLayer& calls, FileData& data) {
+    if (data.ahead.held) {
+        data.ahead.held = false;
+        calls.isstart(data.file, data.indexlist[static_cast<std::size_t>(data.started_key)], 0,
+                      data.ahead.key.data(), data.ahead.mode);
+    }
 }
 
 // What a read leaves behind: the length, the lock it should not keep, and
@@ -435,6 +528,18 @@ struct Operations {
         Lock lock(in.mutex);
         int base = data->locked != 0 ? cisam::kCurrent : cisam::kNext;
         data->locked = 0;
+        if (data->ahead.held) {
+            data->ahead.held = false;
+            if (lock_flag != 1) {
+                std::copy_n(data->ahead.record.data(), data->ahead.length,
+                            static_cast<char*>(record));
+                if (length != nullptr) {
+                    *length = static_cast<std::uint32_t>(data->ahead.length);
+                }
+                return DBCGetMsgCodeS(queue);
+            }
+            base = cisam::kCurrent;  // the record read ahead, now with its lock
+        }
         int result =
             OperateWithTimeout(queue, in, lock, *data, Operation::kRead,
                                ReadMode(*data, base, lock_flag), static_cast<char*>(record));
@@ -462,6 +567,18 @@ struct Operations {
         Instance& in = In();
         Lock lock(in.mutex);
         data->locked = 0;
+        data->ahead.held = false;
+        if (MayReadAhead(*data, *desc, static_cast<int>(key_length))) {
+            if (ReadAhead(in.calls, *data, *desc, static_cast<int>(key_length), mode,
+                          static_cast<const char*>(record)) == 0) {
+                return DBCGetMsgCodeS(queue);
+            }
+            if (EndOfData(*in.calls.iserrno)) {
+                DBCRegisterMsgCodeS(queue, DBC_NO_DATA);
+                return DBCGetMsgCodeS(queue);
+            }
+            // Any other failure (a record locked): the start as asked.
+        }
         if (StartOn(in.calls, *data, *desc, static_cast<int>(key_length),
                     static_cast<char*>(record), mode) < 0) {
             if (EndOfData(*in.calls.iserrno)) {
@@ -485,6 +602,7 @@ struct Operations {
         }
         Instance& in = In();
         Lock lock(in.mutex);
+        data->ahead.held = false;  // this read places the file anew
         auto* bytes = static_cast<char*>(record);
         // On the key of the last start an equal read finds the record by
         // itself (on a server: one request instead of two); a key of no
@@ -526,6 +644,7 @@ struct Operations {
         }
         Instance& in = In();
         Lock lock(in.mutex);
+        SettleReadAhead(in.calls, *data);
         if (data->format == isam::kVariableFormat) {
             *in.calls.isreclen = static_cast<int>(length);
         }
@@ -545,6 +664,7 @@ struct Operations {
         }
         Instance& in = In();
         Lock lock(in.mutex);
+        SettleReadAhead(in.calls, *data);
         if (OperateWithTimeout(queue, in, lock, *data, Operation::kDeleteCurrent, 0, nullptr) < 0) {
             int iserrno = *in.calls.iserrno;
             if (iserrno == cisam::kNoCurrent) {

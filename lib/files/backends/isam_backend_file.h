@@ -70,6 +70,17 @@ struct FileData {
     // key chose, -1 when not known: a keyed read on that key needs no start
     // of its own.
     int started_key = -1;
+    // A start on that key reads the record it finds at once (one call of
+    // the library, one request to a server, instead of a start and a
+    // read) and holds it here for the read that follows; any other call
+    // first starts the file again as the start would have, from `key`.
+    struct ReadAhead {
+        bool held = false;
+        int mode = 0;             // the start's mode on the whole key
+        int length = 0;           // the record's length
+        std::vector<char> key;    // the whole key sought, in a record buffer
+        std::vector<char> record;
+    } ahead;
 };
 
 constexpr int kVariableFormat = 0x10;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "lib/base/platform/cisam.h"
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/backends/isam_backend.h"
@@ -126,9 +127,9 @@ void SetMode(DBCHANDLE queue, FileData& data, const KSTCHAR_T* mode) {
                                : Is(value, "IO") || Is(value, "Extend") ? 2
                                                                         : data.access_mode;
         } else if (Is(keyword, "Lock")) {
-            data.lock_mode = Is(value, "Manual")      ? 0x400
-                             : Is(value, "Automatic") ? 0x200
-                             : Is(value, "Exclusive") ? 0x800
+            data.lock_mode = Is(value, "Manual")      ? cisam::kManualLock
+                             : Is(value, "Automatic") ? cisam::kAutoLock
+                             : Is(value, "Exclusive") ? cisam::kExclusiveLock
                                                       : data.lock_mode;
         } else if (Is(keyword, "IsolationLevel")) {
             data.isolation_mode = Is(value, "ReadCommitted")     ? kReadCommitted
@@ -147,10 +148,10 @@ void SetMode(DBCHANDLE queue, FileData& data, const KSTCHAR_T* mode) {
     ForEachPair(queue, Text(mode), [&](std::string_view keyword, std::string_view value) {
         if (Is(keyword, "Autocommit") && Is(value, "On")) {
             data.autocommit = 1;
-            data.lock_mode = data.access_mode == 0 ? 0x400 : 0x200;
+            data.lock_mode = data.access_mode == 0 ? cisam::kManualLock : cisam::kAutoLock;
         } else if (Is(keyword, "Autocommit") && Is(value, "Off")) {
             data.autocommit = 0;
-            data.lock_mode = 0x400;
+            data.lock_mode = cisam::kManualLock;
         }
     });
     data.remaining_time = data.timeout;
