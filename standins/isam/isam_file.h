@@ -80,8 +80,8 @@ class IsamFile {
     int Sync();
     int Reload(std::uint64_t counter, std::uint32_t counted);
     // A start on index `chosen` of records already synced.
-    int Position(std::size_t chosen, int keylen, const char* record, int mode,
-                 std::uint32_t recnum, RecordResult& result);
+    int Position(std::size_t chosen, int keylen, const char* record, int mode, std::uint32_t recnum,
+                 RecordResult& result);
     int BeginChange();
     int EndChange(int error);
     bool Writable() const;

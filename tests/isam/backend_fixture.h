@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lib/base/platform/process/environment.h"
 #include "lib/base/platform/files/tempfile.h"
@@ -101,5 +103,24 @@ class BoundInstance {
     const BackEnd* backend_;
     ks::test::ScopedQueue queue_;
 };
+
+// What `transcript(instance, file name, directory)` writes on every path
+// of kPaths, in their order, with the file's name in it made "NAME" (the
+// name in messages differs by directory only).
+template <typename Transcript>
+std::vector<std::string> TranscriptsOnEveryPath(const std::string& file, Transcript transcript) {
+    std::vector<std::string> transcripts;
+    for (const PathCase& c : kPaths) {
+        BoundInstance be(c.instance);
+        FilePlace place(c);
+        const std::string name = place.File(file);
+        std::string text = transcript(be, name, place.Dir());
+        for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
+            text.replace(at, name.size(), "NAME");
+        }
+        transcripts.push_back(std::move(text));
+    }
+    return transcripts;
+}
 
 }  // namespace ks::test

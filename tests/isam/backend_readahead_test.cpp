@@ -16,9 +16,7 @@
 namespace {
 
 using ks::test::BoundInstance;
-using ks::test::FilePlace;
 using ks::test::kPaths;
-using ks::test::PathCase;
 
 // Key 1: 4 bytes of text, unique; key 2: two bytes of text, duplicates.
 constexpr const char* kAttributes =
@@ -60,13 +58,13 @@ const Step kSteps[] = {
     {"after the rewrite and delete", 1, 0, FH_GREATER_OR_EQUAL, "0060", "rrrr"},
 };
 
-std::string Transcript(BoundInstance& be, const std::string& name) {
+std::string StartsTranscript(BoundInstance& be, const std::string& name) {
     std::string out;
     EXPECT_EQ(be->create_file(be.queue(), name.c_str(), kAttributes), DBC_SUCCESS);
     DBCHANDLE file = be->open_file(be.queue(), name.c_str(), "Mode=IO;Lock=Manual", kAttributes);
     // Meets a lock once, without waiting (the pause does nothing).
-    DBCHANDLE other = be->open_file(be.queue(), name.c_str(),
-                                    "Mode=IO;Lock=Manual;RetryTimeout=1", kAttributes);
+    DBCHANDLE other =
+        be->open_file(be.queue(), name.c_str(), "Mode=IO;Lock=Manual;RetryTimeout=1", kAttributes);
     EXPECT_NE(file, nullptr);
     EXPECT_NE(other, nullptr);
     if (file == nullptr || other == nullptr) {
@@ -113,16 +111,16 @@ std::string Transcript(BoundInstance& be, const std::string& name) {
                         break;
                     }
                     case 'w':
-                        out += " | write " + be.Outcome(be->write(be.queue(), file, 0, 12,
-                                                                  extra.data()));
+                        out += " | write " +
+                               be.Outcome(be->write(be.queue(), file, 0, 12, extra.data()));
                         break;
                     case 'u':
-                        out += " | rewrite " + be.Outcome(be->rewrite_current(
-                                                   be.queue(), file, 12, extra.data()));
+                        out += " | rewrite " +
+                               be.Outcome(be->rewrite_current(be.queue(), file, 12, extra.data()));
                         break;
                     case 'd':
-                        out += " | delete " + be.Outcome(be->delete_current(be.queue(), file, 12,
-                                                                            record.data()));
+                        out += " | delete " +
+                               be.Outcome(be->delete_current(be.queue(), file, 12, record.data()));
                         break;
                 }
             }
@@ -140,17 +138,10 @@ void NoPause(int) {}
 
 TEST(IsamBackEnd, AStartAndItsReadGiveTheSameOnEveryInstanceAndEveryTurn) {
     const ks::files::IsamPause previous = ks::files::SetIsamPause(NoPause);
-    std::vector<std::string> transcripts;
-    for (const PathCase& c : kPaths) {
-        BoundInstance be(c.instance);
-        FilePlace place(c);
-        std::string text = Transcript(be, place.File("ahead.dat"));
-        const std::string name = place.File("ahead.dat");
-        for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
-            text.replace(at, name.size(), "NAME");
-        }
-        transcripts.push_back(text);
-    }
+    const std::vector<std::string> transcripts = ks::test::TranscriptsOnEveryPath(
+        "ahead.dat", [](BoundInstance& be, const std::string& name, const std::string&) {
+            return StartsTranscript(be, name);
+        });
     // What a start and then a read give where nothing is read ahead: a
     // record locked is 107 to the other open, and a write after the start
     // leaves the position where the start placed it.
@@ -177,20 +168,31 @@ TEST(IsamBackEnd, AStartAndItsReadGiveTheSameOnEveryInstanceAndEveryTurn) {
         "greater on 3 bytes #2: start 0 | 0050CCfifty. | 0070CCsevent\n"
         "greater on 2 bytes, none #1: start 100\n"
         "greater on 2 bytes, none #2: start 100\n"
-        "duplicates, equal #1: start 0 | 0030BBthirty | 0040BBforty. | 0080BBeighty | 0045CCfifty-\n"
-        "duplicates, equal #2: start 0 | 0030BBthirty | 0040BBforty. | 0080BBeighty | 0045CCfifty-\n"
+        "duplicates, equal #1: start 0 | 0030BBthirty | 0040BBforty. | 0080BBeighty | "
+        "0045CCfifty-\n"
+        "duplicates, equal #2: start 0 | 0030BBthirty | 0040BBforty. | 0080BBeighty | "
+        "0045CCfifty-\n"
         "duplicates, equal on 1 byte #1: start 0 | 0045CCfifty- | 0050CCfifty. | 0070CCsevent\n"
         "duplicates, equal on 1 byte #2: start 0 | 0045CCfifty- | 0050CCfifty. | 0070CCsevent\n"
-        "then a locking read #1: start 0 | 0050CCfifty. | other -1 HY000 Error reading a record of file NAME, File Status: 107, 0|\n"
-        "then a locking read #2: start 0 | 0050CCfifty. | other -1 HY000 Error reading a record of file NAME, File Status: 107, 0|\n"
+        "then a locking read #1: start 0 | 0050CCfifty. | other -1 HY000 Error reading a record of "
+        "file NAME, File Status: 107, 0|\n"
+        "then a locking read #2: start 0 | 0050CCfifty. | other -1 HY000 Error reading a record of "
+        "file NAME, File Status: 107, 0|\n"
         "then a write before the record found #1: start 0 | write 0 | 0070CCsevent\n"
-        "then a write before the record found #2: start 0 | write -1 23000 Error writing a record of file NAME, File Status: 100, 0| | 0066BBnew...\n"
-        "then a rewrite #1: start 0 | rewrite -1 HY000 Error writing a record of file NAME, File Status: 112, 0|\n"
-        "then a rewrite #2: start 0 | rewrite -1 HY000 Error writing a record of file NAME, File Status: 112, 0|\n"
-        "then a delete #1: start 0 | delete 1 01000 Error deleteing a record from file NAME, File Status: 112, 0|\n"
-        "then a delete #2: start 0 | delete 1 01000 Error deleteing a record from file NAME, File Status: 112, 0|\n"
-        "after the rewrite and delete #1: start 0 | 0066BBnew... | 0070CCsevent | 0080BBeighty | 100\n"
-        "after the rewrite and delete #2: start 0 | 0066BBnew... | 0070CCsevent | 0080BBeighty | 100\n";
+        "then a write before the record found #2: start 0 | write -1 23000 Error writing a record "
+        "of file NAME, File Status: 100, 0| | 0066BBnew...\n"
+        "then a rewrite #1: start 0 | rewrite -1 HY000 Error writing a record of file NAME, File "
+        "Status: 112, 0|\n"
+        "then a rewrite #2: start 0 | rewrite -1 HY000 Error writing a record of file NAME, File "
+        "Status: 112, 0|\n"
+        "then a delete #1: start 0 | delete 1 01000 Error deleteing a record from file NAME, File "
+        "Status: 112, 0|\n"
+        "then a delete #2: start 0 | delete 1 01000 Error deleteing a record from file NAME, File "
+        "Status: 112, 0|\n"
+        "after the rewrite and delete #1: start 0 | 0066BBnew... | 0070CCsevent | 0080BBeighty | "
+        "100\n"
+        "after the rewrite and delete #2: start 0 | 0066BBnew... | 0070CCsevent | 0080BBeighty | "
+        "100\n";
     for (std::size_t i = 0; i < transcripts.size(); ++i) {
         EXPECT_EQ(transcripts[i], expected) << kPaths[i].label;
     }

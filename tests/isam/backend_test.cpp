@@ -15,9 +15,7 @@
 namespace {
 
 using ks::test::BoundInstance;
-using ks::test::FilePlace;
 using ks::test::kPaths;
-using ks::test::PathCase;
 
 constexpr const char* kKeys =
     "Keys={{Unique=Yes;Components={{Offset=0;Length=4}}},{Unique=No;Offset=4;Length=2}}";
@@ -101,18 +99,8 @@ std::string Transcript(BoundInstance& be, const std::string& name, const std::st
 }
 
 TEST(IsamBackEnd, EveryInstanceGivesTheSameResultsLocallyAndOnAServer) {
-    std::vector<std::string> transcripts;
-    for (const PathCase& c : kPaths) {
-        BoundInstance be(c.instance);
-        FilePlace place(c);
-        std::string name = place.File("cust.dat");
-        std::string text = Transcript(be, name, place.Dir());
-        // The name in messages differs by directory only.
-        for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
-            text.replace(at, name.size(), "NAME");
-        }
-        transcripts.push_back(text);
-    }
+    const std::vector<std::string> transcripts =
+        ks::test::TranscriptsOnEveryPath("cust.dat", Transcript);
     const std::string expected =
         "create: 0\n"
         "isam name: 0\n"

@@ -76,9 +76,9 @@ struct FileData {
     // first starts the file again as the start would have, from `key`.
     struct ReadAhead {
         bool held = false;
-        int mode = 0;             // the start's mode on the whole key
-        int length = 0;           // the record's length
-        std::vector<char> key;    // the whole key sought, in a record buffer
+        int mode = 0;           // the start's mode on the whole key
+        int length = 0;         // the record's length
+        std::vector<char> key;  // the whole key sought, in a record buffer
         std::vector<char> record;
     } ahead;
 };
