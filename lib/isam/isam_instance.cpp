@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lib/base/platform/cisam.h"
+#include "lib/base/platform/process/process.h"
 #include "lib/conffile/confsections.h"
 #include "lib/dbc/config/handles.h"
 #include "lib/remote/isam_protocol.h"
@@ -72,8 +73,19 @@ remote::IsamRequest RequestOf(IsamEntry entry) {
 IsamInstance::IsamInstance(const IsamInstanceTable& table, IsamStatusRefs status)
     : table_(table), status_(status), binding_(table.flavour, table.library) {}
 
+// Every call on a file looks its handle up: the id, given once per process,
+// is kept rather than found by name each time.
 int IsamInstance::HandleTable() noexcept {
-    return DBCGetProcessHandleIdS(nullptr, table_.handle_table);
+    const std::uint64_t pid = os::ProcessId();
+    const std::uint64_t known = handle_table_.load(std::memory_order_relaxed);
+    if (known != 0 && known >> 32 == pid) {
+        return static_cast<int>(known & 0xffffffffu);
+    }
+    const int id = DBCGetProcessHandleIdS(nullptr, table_.handle_table);
+    if (id > 0) {
+        handle_table_.store(pid << 32 | static_cast<std::uint32_t>(id), std::memory_order_relaxed);
+    }
+    return id;
 }
 
 FILEDATA* IsamInstance::DataOf(int file) noexcept {
@@ -83,8 +95,7 @@ FILEDATA* IsamInstance::DataOf(int file) noexcept {
     return static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, AsHandle(file), HandleTable()));
 }
 
-IsamRemoteConnection* IsamInstance::RemoteOf(int file) noexcept {
-    FILEDATA* data = DataOf(file);
+IsamRemoteConnection* IsamInstance::RemoteOf(const FILEDATA* data) noexcept {
     return data != nullptr && data->type == kRemoteFile ? data->data.remote.connection : nullptr;
 }
 
@@ -168,8 +179,7 @@ void IsamInstance::GetStatusCodes(IsamEntry entry) noexcept {
 }
 
 template <typename... Args>
-int IsamInstance::Local(IsamEntry entry, int file, Args... args) noexcept {
-    FILEDATA* data = DataOf(file);
+int IsamInstance::Local(IsamEntry entry, const FILEDATA* data, Args... args) noexcept {
     if (data == nullptr) {
         status_.iserrno = cisam::kBadArgument;
         return -1;
@@ -222,7 +232,8 @@ int IsamInstance::Build(char* name, int reclen, void* key, int mode) noexcept {
 }
 
 int IsamInstance::Close(int file) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         // The connection goes with the handle, also when the exchange
         // failed: a broken connection would fail every later close.
         int result = remote->file().Simple(remote::kIsamClose);
@@ -230,8 +241,8 @@ int IsamInstance::Close(int file) noexcept {
         FreeHandle(file);
         return result;
     }
-    int result = Local(IsamEntry::kClose, file);
-    if (DataOf(file) != nullptr) {
+    int result = Local(IsamEntry::kClose, data);
+    if (data != nullptr) {
         DBCFreeProcessHandleS(nullptr, AsHandle(file), HandleTable());
     }
     return result;
@@ -274,55 +285,62 @@ int IsamInstance::Cleanup() noexcept {
 }
 
 int IsamInstance::IndexInfo(int file, void* buffer, int number) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         return remote->file().IndexInfo(buffer, number,
                                         table_.flavour == IsamFlavour::kDisam ? 20 : 8);
     }
-    return Local(IsamEntry::kIndexInfo, file, buffer, number);
+    return Local(IsamEntry::kIndexInfo, data, buffer, number);
 }
 
 int IsamInstance::Start(int file, void* key, int keylen, char* record, int mode) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         return table_.flavour == IsamFlavour::kDisam
                    ? remote->file().Start(*static_cast<cisam::disam_keydesc*>(key), keylen, record,
                                           mode)
                    : remote->file().Start(*static_cast<cisam::keydesc*>(key), keylen, record, mode);
     }
-    return Local(IsamEntry::kStart, file, key, keylen, record, mode);
+    return Local(IsamEntry::kStart, data, key, keylen, record, mode);
 }
 
 int IsamInstance::Read(int file, char* record, int mode) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         return remote->file().Read(record, mode);
     }
     // The mbp libraries know only the low nine bits of a read mode.
     int passed = table_.flavour == IsamFlavour::kMbp ? mode & 0x1ff : mode;
-    return Local(IsamEntry::kRead, file, record, passed);
+    return Local(IsamEntry::kRead, data, record, passed);
 }
 
 int IsamInstance::DelRec(int file, std::int32_t recnum) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         return remote->file().DelRec(recnum);
     }
-    return Local(IsamEntry::kDelRec, file, recnum);
+    return Local(IsamEntry::kDelRec, data, recnum);
 }
 
 int IsamInstance::RewRec(int file, std::int32_t recnum, char* record) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         return remote->file().WriteLike(remote::kIsamRewRec, record, recnum);
     }
-    return Local(IsamEntry::kRewRec, file, recnum, record);
+    return Local(IsamEntry::kRewRec, data, recnum, record);
 }
 
 int IsamInstance::OnFile(IsamEntry entry, int file) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         return remote->file().Simple(RequestOf(entry));
     }
-    return Local(entry, file);
+    return Local(entry, data);
 }
 
 int IsamInstance::OnFile(IsamEntry entry, int file, void* argument) noexcept {
-    if (IsamRemoteConnection* remote = RemoteOf(file)) {
+    const FILEDATA* data = DataOf(file);
+    if (IsamRemoteConnection* remote = RemoteOf(data)) {
         IsamRemoteFile& server = remote->file();
         if (entry == IsamEntry::kAddIndex) {
             int result = table_.flavour == IsamFlavour::kDisam
@@ -338,7 +356,7 @@ int IsamInstance::OnFile(IsamEntry entry, int file, void* argument) noexcept {
         }
         return server.WriteLike(RequestOf(entry), static_cast<char*>(argument));
     }
-    return Local(entry, file, argument);
+    return Local(entry, data, argument);
 }
 
 }  // namespace ks::isam

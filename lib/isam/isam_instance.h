@@ -4,6 +4,7 @@
 // instance's public status variables set after every call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "lib/dbc/messages/types.h"
@@ -81,13 +82,13 @@ class IsamInstance {
   private:
     FILEDATA* DataOf(int file) noexcept;
     // The server's file of a remote handle, else null.
-    remote::IsamRemoteConnection* RemoteOf(int file) noexcept;
+    static remote::IsamRemoteConnection* RemoteOf(const FILEDATA* data) noexcept;
     int OpenRemote(const char* name, bool build, int reclen, void* key, int mode) noexcept;
     void FreeHandle(int file) noexcept;
     int HandleTable() noexcept;
-    // Runs the library's entry on the local file of `file` and publishes.
+    // Runs the library's entry on the local file of `data` and publishes.
     template <typename... Args>
-    int Local(IsamEntry entry, int file, Args... args) noexcept;
+    int Local(IsamEntry entry, const FILEDATA* data, Args... args) noexcept;
     template <typename Opener>
     int OpenLocal(Opener opener) noexcept;
     // The public status variables from the internal copies.
@@ -97,6 +98,9 @@ class IsamInstance {
     const IsamInstanceTable& table_;
     remote::IsamStatusRefs status_;
     IsamBinding binding_;
+    // The handle table's id with the process it was given in (a child made
+    // by fork has a registry of its own): id in the low half, 0 if none yet.
+    std::atomic<std::uint64_t> handle_table_{0};
 };
 
 }  // namespace ks::isam

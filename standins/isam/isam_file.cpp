@@ -182,8 +182,9 @@ int IsamFile::Sync() {
         return 0;
     }
     std::uint64_t counter = 0;
-    std::string header(kDataHeaderSize, '\0');
-    if (!data_.ReadAt(0, header.data(), header.size()) || !IsDataHeader(header)) {
+    char bytes[kDataHeaderSize];
+    const std::string_view header(bytes, sizeof bytes);
+    if (!data_.ReadHead(bytes, sizeof bytes) || !IsDataHeader(header)) {
         return kBadFile;
     }
     for (int i = 7; i >= 0; --i) {

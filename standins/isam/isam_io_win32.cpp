@@ -59,6 +59,12 @@ bool RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const
     return true;
 }
 
+// A mapped view would stop others from cutting or replacing the file here,
+// so the head is read as any other bytes.
+bool RawFile::ReadHead(void* buffer, std::size_t size) {
+    return ReadAt(0, buffer, size);
+}
+
 bool RawFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size) {
     const auto* in = static_cast<const char*>(buffer);
     while (size > 0) {

@@ -1,6 +1,7 @@
-// The stand-in library between processes: record and file locks conflict
-// with another process, and a writer killed in the middle of its writes
-// leaves every record it completed intact.
+// The stand-in library between processes: an open file's next call sees
+// what another process changed, record and file locks conflict with another
+// process, and a writer killed in the middle of its writes leaves every
+// record it completed intact.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +60,52 @@ class StandinProcessTest : public ::testing::Test {
     std::string name_;
     keydesc key_ = MakeKeyDesc({{0, 4}});
 };
+
+TEST_F(StandinProcessTest, TheNextCallSeesWhatAnotherProcessChanged) {
+    int fd = isam_.isopen(name_.data(), kInput | kManualLock);
+    ASSERT_GE(fd, 0);
+    std::vector<char> record = Record("0001", kProcessReclen);
+    ASSERT_EQ(isam_.isread(fd, record.data(), kEqual), 0);
+    // Each change is made by a process of its own while this open file
+    // stays open; the read after it must find the record as changed.
+    struct Change {
+        const char* change;  // iswrite, isrewrite or isdelete of `text`
+        const char* text;
+        const char* read;  // the record a keyed read of its first 4 bytes finds, or null
+    };
+    const Change steps[] = {
+        {"iswrite", "0002second", "0002second"},
+        {"isrewrite", "0002changed", "0002changed"},
+        {"isrewrite", "0001first again", "0001first again"},
+        {"isdelete", "0002", nullptr},
+        {"iswrite", "0002back", "0002back"},
+    };
+    for (const Change& step : steps) {
+        SCOPED_TRACE(std::string(step.change) + " " + step.text);
+        EXPECT_EQ(InChild([&] {
+                      int other = isam_.isopen(name_.data(), kInOut | kManualLock);
+                      std::vector<char> changed = Record(step.text, kProcessReclen);
+                      const std::string how = step.change;
+                      int result = how == "iswrite"     ? isam_.iswrite(other, changed.data())
+                                   : how == "isrewrite" ? isam_.isrewrite(other, changed.data())
+                                                        : isam_.isdelete(other, changed.data());
+                      isam_.isclose(other);
+                      return result == 0 ? 0 : 1;
+                  }),
+                  0);
+        std::vector<char> found = Record(std::string_view(step.text, 4), kProcessReclen);
+        int result = isam_.isread(fd, found.data(), kEqual);
+        if (step.read == nullptr) {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(*isam_.iserrno, kNoRecord);
+        } else {
+            ASSERT_EQ(result, 0) << *isam_.iserrno;
+            EXPECT_EQ(std::string(found.data(), kProcessReclen),
+                      std::string(Record(step.read, kProcessReclen).data(), kProcessReclen));
+        }
+    }
+    isam_.isclose(fd);
+}
 
 TEST_F(StandinProcessTest, RecordAndFileLocksConflictWithAnotherProcess) {
     int fd = isam_.isopen(name_.data(), kInOut | kManualLock);
