@@ -208,6 +208,7 @@ int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
         return kBadFile;  // records written whole are gone: a cut or damaged file
     }
     records_.assign(slots_, std::nullopt);
+    IndexesChanged();
     for (Index& index : indexes_) {
         index.entries.clear();
     }
@@ -339,6 +340,7 @@ int IsamFile::AddIndex(const KeySpec& key) {
         return error;
     }
     layout_ = std::move(changed);
+    IndexesChanged();
     indexes_.push_back(std::move(index));
     return 0;
 }
@@ -370,8 +372,10 @@ int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int m
     const Index& index = indexes_[chosen];
     int full = index.spec.length();
     int how = mode & kReadModeMask;
+    const EntrySet& entries = index.entries;
     bool by_number = index.spec.parts.empty();
     Entry target;
+    std::optional<EntrySet::const_iterator> at;
     if (how == kFirst) {
         target = Entry{"", 0};
     } else if (how == kLast) {
@@ -380,27 +384,33 @@ int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int m
         EntrySet::const_iterator found;
         std::string prefix;
         if (by_number) {
-            found = how == kGreater ? index.entries.upper_bound(Entry{"", recnum})
-                                    : index.entries.lower_bound(Entry{"", recnum});
+            found = how == kGreater ? entries.upper_bound(Entry{"", recnum})
+                                    : entries.lower_bound(Entry{"", recnum});
         } else {
             prefix = MakeKey(index.spec,
                              std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
             prefix.resize(static_cast<std::size_t>(keylen == 0 ? full : keylen));
-            found = FindFrom(index.entries, prefix, how != kGreater);
+            found = FindFrom(entries, prefix, how != kGreater);
         }
-        bool equal_found = found != index.entries.end() &&
+        bool equal_found = found != entries.end() &&
                            (by_number ? found->second == recnum
                                       : found->first.compare(0, prefix.size(), prefix) == 0);
-        if (found == index.entries.end() || (how == kEqual && !equal_found)) {
+        if (found == entries.end() || (how == kEqual && !equal_found)) {
             return kNoRecord;
         }
         target = *found;
+        at = found;
         result.recnum = found->second;
     } else {
         return kBadArgument;
     }
     current_index_ = chosen;
     pos_ = std::move(target);
+    if (at) {
+        KeepCursor(*at);
+    } else {
+        cursor_.reset();
+    }
     fresh_ = true;
     started_ = true;
     has_current_ = false;
@@ -416,6 +426,10 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
     }
     const EntrySet& entries = indexes_[current_index_].entries;
     int how = mode & kReadModeMask;
+    // The entry at the position, where it is known; it stands at the lower
+    // bound of `pos_`, and is `pos_` itself once a read delivered it.
+    const EntrySet::const_iterator cursor = Cursor();
+    const bool known = cursor != entries.end();
     EntrySet::const_iterator at = entries.end();
     switch (how) {
         case kFirst:
@@ -425,10 +439,14 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
             at = entries.empty() ? entries.end() : std::prev(entries.end());
             break;
         case kNext:
-            at = fresh_ ? entries.lower_bound(pos_) : entries.upper_bound(pos_);
+            at = fresh_  ? (known ? cursor : entries.lower_bound(pos_))
+                 : known ? std::next(cursor)
+                         : entries.upper_bound(pos_);
             break;
         case kPrevious: {
-            auto after = fresh_ ? entries.upper_bound(pos_) : entries.lower_bound(pos_);
+            auto after = fresh_  ? entries.upper_bound(pos_)
+                         : known ? cursor
+                                 : entries.lower_bound(pos_);
             at = after == entries.begin() ? entries.end() : std::prev(after);
             break;
         }
@@ -436,7 +454,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
             if (!has_current_ && !started_) {
                 return kNoCurrent;
             }
-            at = fresh_ ? entries.lower_bound(pos_) : entries.find(pos_);
+            at = known ? cursor : fresh_ ? entries.lower_bound(pos_) : entries.find(pos_);
             if (at == entries.end()) {
                 return has_current_ || fresh_ ? kNoRecord : kNoCurrent;
             }
@@ -450,7 +468,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
                 error != 0) {
                 return error;
             }
-            at = entries.lower_bound(pos_);
+            at = Cursor();
             break;
         }
         default:
@@ -460,16 +478,28 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
         return how == kNext || how == kPrevious || how == kFirst || how == kLast ? kEndOfFile
                                                                                  : kNoRecord;
     }
-    return Deliver(*at, record, mode, result);
+    return Deliver(at, record, mode, result);
 }
 
-int IsamFile::Deliver(Entry entry, char* record, int mode, RecordResult& result) {
+EntrySet::const_iterator IsamFile::Cursor() const {
+    const EntrySet& entries = indexes_[current_index_].entries;
+    return cursor_ && cursor_changes_ == index_changes_ ? *cursor_ : entries.end();
+}
+
+void IsamFile::KeepCursor(EntrySet::const_iterator at) {
+    cursor_ = at;
+    cursor_changes_ = index_changes_;
+}
+
+int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, RecordResult& result) {
     bool auto_lock = (mode_ & kAutoLock) != 0;
     bool lock = (mode_ & kExclusiveLock) == 0 && (auto_lock || (mode & kLockRead) != 0);
     if (auto_lock) {
         UnlockRecords();
     }
-    pos_ = entry;
+    pos_ = *at;
+    KeepCursor(at);
+    const Entry& entry = pos_;
     fresh_ = false;
     started_ = false;
     has_current_ = true;
@@ -533,6 +563,7 @@ int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
         slots_ = recnum;
     }
     records_[recnum - 1] = std::string(record);
+    IndexesChanged();
     for (Index& index : indexes_) {
         index.entries.insert(EntryOf(index, recnum, record));
     }
@@ -545,6 +576,7 @@ int IsamFile::Erase(std::uint32_t recnum) {
     if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), kSlotHeaderSize)) {
         return kBadFile;
     }
+    IndexesChanged();
     for (Index& index : indexes_) {
         index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
     }
@@ -587,6 +619,7 @@ int IsamFile::Replace(std::uint32_t recnum, const char* record, int reclen, Reco
     }
     bool was_current = has_current_ && pos_.second == recnum;
     Journal(recnum);
+    IndexesChanged();
     for (Index& index : indexes_) {
         index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
     }

@@ -95,8 +95,14 @@ class IsamFile {
     int Remove(std::uint32_t recnum, RecordResult& result);
     int RecordLength(int reclen) const;
     std::optional<std::uint32_t> PrimaryMatch(const char* record) const;
-    // `entry` is a copy: a lock taken may reload the indexes it came from.
-    int Deliver(Entry entry, char* record, int mode, RecordResult& result);
+    // Makes `at` of the current index the position; a lock taken may reload
+    // the indexes it came from, so only its copy in `pos_` is used after.
+    int Deliver(EntrySet::const_iterator at, char* record, int mode, RecordResult& result);
+    // The entry of the current index at `pos_`, found without a search while
+    // the indexes are as they were when it was kept; else the end.
+    EntrySet::const_iterator Cursor() const;
+    void KeepCursor(EntrySet::const_iterator at);
+    void IndexesChanged() { ++index_changes_; }
     bool LockedByOther(std::uint32_t recnum);
     bool LockRecord(std::uint32_t recnum);
     void UnlockRecords();
@@ -117,6 +123,9 @@ class IsamFile {
     bool fresh_ = true;
     bool started_ = false;  // by a start, and nothing read since
     bool has_current_ = false;
+    std::optional<EntrySet::const_iterator> cursor_;  // see Cursor()
+    std::uint64_t cursor_changes_ = 0;
+    std::uint64_t index_changes_ = 0;
     std::set<std::uint32_t> locks_;
     bool file_locked_ = false;
     bool journaling_ = false;

@@ -153,6 +153,39 @@ TEST_F(StandinTest, ReadsByModeAndTheirErrors) {
     isam_->isclose(fd);
 }
 
+TEST_F(StandinTest, ReadsGoOnFromThePositionAfterAnotherOpenFileChangedTheRecords) {
+    int fd = Open();
+    int other = Open();
+    auto change = [&](const char* how, const char* row) {
+        std::vector<char> record = Record(row, kReclen);
+        return std::string(how) == "write" ? isam_->iswrite(other, record.data())
+                                           : isam_->isdelete(other, record.data());
+    };
+    struct Read {
+        const char* how;  // the other file's change before the read, if any
+        const char* row;
+        int mode;
+        const char* found;
+    };
+    const Read reads[] = {
+        {nullptr, nullptr, kFirst, "0001"},     {"delete", "0002", kNext, "0003"},
+        {"delete", "0004", kPrevious, "0001"},  {"write", "0002AAnew", kNext, "0002"},
+        {nullptr, nullptr, kCurrent, "0002"},   {"delete", "0002", kCurrent, "error 111"},
+        {nullptr, nullptr, kNext, "0003"},      {"write", "0004BBdave", kNext, "0004"},
+        {"delete", "0005", kNext, "error 110"},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(std::string(read.how != nullptr ? read.how : "-") + " then mode " +
+                     std::to_string(read.mode));
+        if (read.how != nullptr) {
+            ASSERT_EQ(change(read.how, read.row), 0) << *isam_->iserrno;
+        }
+        EXPECT_EQ(ReadOne(fd, read.mode), read.found);
+    }
+    isam_->isclose(other);
+    isam_->isclose(fd);
+}
+
 TEST_F(StandinTest, WritesRewritesAndDeletesKeepEveryIndex) {
     int fd = Open();
     std::vector<char> record = Record("0003ZZcarol", kReclen);
