@@ -177,23 +177,46 @@ bool IsamFile::Alone() const {
     return (mode_ & kExclusiveLock) != 0;
 }
 
-int IsamFile::Sync() {
-    if (loaded_ && Alone()) {
-        return 0;
-    }
-    std::uint64_t counter = 0;
+int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
     char bytes[kDataHeaderSize];
     const std::string_view header(bytes, sizeof bytes);
     if (!data_.ReadHead(bytes, sizeof bytes) || !IsDataHeader(header)) {
         return kBadFile;
     }
+    counter = 0;
     for (int i = 7; i >= 0; --i) {
         counter = (counter << 8) | static_cast<unsigned char>(header[kCounterOffset + i]);
+    }
+    counted = SlotCountOf(header);
+    return 0;
+}
+
+int IsamFile::Sync() {
+    if (loaded_ && Alone()) {
+        return 0;
+    }
+    std::uint64_t counter = 0;
+    std::uint32_t counted = 0;
+    if (int error = ReadHeader(counter, counted); error != 0) {
+        return error;
     }
     if (loaded_ && counter == counter_) {
         return 0;
     }
-    return Reload(counter, SlotCountOf(header));
+    if (Alone() || writing_) {
+        return Reload(counter, counted);
+    }
+    // Another open file may be writing records at this moment: they are
+    // read between its changes, never halfway through one.
+    if (!data_.Lock(kWriterLock, false, true)) {
+        return kBadFile;
+    }
+    int error = ReadHeader(counter, counted);
+    if (error == 0) {
+        error = Reload(counter, counted);
+    }
+    data_.Unlock(kWriterLock);
+    return error;
 }
 
 int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
@@ -251,7 +274,9 @@ int IsamFile::BeginChange() {
     if (!data_.Lock(kWriterLock, true, true)) {
         return kBadFile;
     }
+    writing_ = true;
     if (int error = Sync(); error != 0) {
+        writing_ = false;
         data_.Unlock(kWriterLock);
         return error;
     }
@@ -274,6 +299,7 @@ int IsamFile::EndChange(int error) {
             error = kBadFile;
         }
     }
+    writing_ = false;
     data_.Unlock(kWriterLock);
     return error;
 }

@@ -78,6 +78,7 @@ class IsamFile {
     int Attach(const std::string& name, int mode);
     bool Alone() const;
     int Sync();
+    int ReadHeader(std::uint64_t& counter, std::uint32_t& counted);
     int Reload(std::uint64_t counter, std::uint32_t counted);
     // A start on index `chosen` of records already synced.
     int Position(std::size_t chosen, int keylen, const char* record, int mode, std::uint32_t recnum,
@@ -113,6 +114,7 @@ class IsamFile {
     int mode_ = 0;
     std::uint64_t counter_ = 0;
     bool loaded_ = false;
+    bool writing_ = false;  // from BeginChange to EndChange, the writer lock held
     std::uint32_t slots_ = 0;
     std::vector<std::optional<std::string>> records_;  // by record number - 1
     std::vector<Index> indexes_;
