@@ -243,7 +243,7 @@ int IsamInstance::Close(int file) noexcept {
     }
     int result = Local(IsamEntry::kClose, data);
     if (data != nullptr) {
-        DBCFreeProcessHandleS(nullptr, AsHandle(file), HandleTable());
+        FreeHandle(file);
     }
     return result;
 }

@@ -432,11 +432,7 @@ int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int m
     }
     current_index_ = chosen;
     pos_ = std::move(target);
-    if (at) {
-        KeepCursor(*at);
-    } else {
-        cursor_.reset();
-    }
+    cursor_ = at;
     fresh_ = true;
     started_ = true;
     has_current_ = false;
@@ -508,13 +504,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
 }
 
 EntrySet::const_iterator IsamFile::Cursor() const {
-    const EntrySet& entries = indexes_[current_index_].entries;
-    return cursor_ && cursor_changes_ == index_changes_ ? *cursor_ : entries.end();
-}
-
-void IsamFile::KeepCursor(EntrySet::const_iterator at) {
-    cursor_ = at;
-    cursor_changes_ = index_changes_;
+    return cursor_ ? *cursor_ : indexes_[current_index_].entries.end();
 }
 
 int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, RecordResult& result) {
@@ -524,7 +514,7 @@ int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, Recor
         UnlockRecords();
     }
     pos_ = *at;
-    KeepCursor(at);
+    cursor_ = at;
     const Entry& entry = pos_;
     fresh_ = false;
     started_ = false;

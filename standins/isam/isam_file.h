@@ -102,8 +102,7 @@ class IsamFile {
     // The entry of the current index at `pos_`, found without a search while
     // the indexes are as they were when it was kept; else the end.
     EntrySet::const_iterator Cursor() const;
-    void KeepCursor(EntrySet::const_iterator at);
-    void IndexesChanged() { ++index_changes_; }
+    void IndexesChanged() { cursor_.reset(); }
     bool LockedByOther(std::uint32_t recnum);
     bool LockRecord(std::uint32_t recnum);
     void UnlockRecords();
@@ -126,8 +125,6 @@ class IsamFile {
     bool started_ = false;  // by a start, and nothing read since
     bool has_current_ = false;
     std::optional<EntrySet::const_iterator> cursor_;  // see Cursor()
-    std::uint64_t cursor_changes_ = 0;
-    std::uint64_t index_changes_ = 0;
     std::set<std::uint32_t> locks_;
     bool file_locked_ = false;
     bool journaling_ = false;
