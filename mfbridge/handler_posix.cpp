@@ -17,7 +17,9 @@
 // instead (writerturns.h): a file open for writing is ours alone among our
 // handles, so a read with a lock on it keeps every other writer of ours
 // out, and such reads are passed on. A read with a lock on a file open for
-// input only would keep nobody out, and stays refused.
+// input only would keep nobody out, and stays refused. A file whose writer
+// of ours died while it had the file open is held whole before it is read
+// or written again, and refused while it is damaged (writermark.h).
 
 #include <cstdint>
 #include <cstring>
@@ -33,6 +35,7 @@
 #include "mfbridge/reads/splitkeyread.h"
 #include "mfbridge/reads/treewalk.h"
 #include "mfbridge/rewritelength.h"
+#include "mfbridge/writermark.h"
 #include "mfbridge/writerturns.h"
 
 extern "C" {
@@ -54,6 +57,7 @@ bool IsOpenForWriting(std::uint16_t code) {
 
 constexpr std::uint16_t kStartEqual = 0xFAE9;
 constexpr std::uint16_t kOpenOutput = 0xFA01;
+constexpr std::uint16_t kOpenOutputNoRewind = 0xFA05;
 // The second status byte after '9' of a file whose keys its description
 // lacks ("record length or key data inconsistency").
 constexpr unsigned char kKeysLacking = 139;
@@ -131,6 +135,53 @@ bool LacksKeys(std::uint16_t code, const unsigned char* fcd) {
            ks::mfbridge::FileKeysDiffer(fcd);
 }
 
+// Where a writer of ours that died left the file of `fcd` damaged (writermark.h):
+// the damage as its status, and true.
+bool RefusedAsLeftBehind(unsigned char* fcd) {
+    const unsigned char damage = ks::mfbridge::DamageLeftBehind(fcd);
+    if (damage != 0) {
+        SetStatus(fcd, '9', damage);
+    }
+    return damage != 0;
+}
+
+// An open of an indexed file for input, and a start or keyed read by an
+// alternate key of one open without a writer's turn (a handle kept open
+// from statement to statement): a writer that died meanwhile may have left
+// that key's index at odds with the records. A primary key's reads find the
+// records themselves; a writer is held once its turn is taken.
+bool HeldForAWriterGone(std::uint16_t code, const unsigned char* fcd) {
+    if (fcd[kOrganization] != kIndexed) {
+        return false;
+    }
+    if (ks::mfbridge::IsOpenCode(code)) {
+        return !IsOpenForWriting(code);
+    }
+    return (ks::mfbridge::IsStartCode(code) || ks::mfbridge::IsKeyedReadCode(code)) &&
+           ks::mfbridge::BigEndian(fcd + kKeyId, 2) != 0 && !ks::mfbridge::HasWriterTurn(fcd);
+}
+
+// With the writer's turn of `fcd` taken for an open by `code`: the file a
+// writer that died left is held first (an open for output makes it anew),
+// then marked as written (an indexed file: no other is held). False, with the turn ended and the
+// status set, where it is damaged or cannot be marked.
+bool MarkedForWriting(std::uint16_t code, unsigned char* fcd) {
+    if (fcd[kOrganization] != kIndexed) {
+        return true;
+    }
+    const bool made_anew = code == kOpenOutput || code == kOpenOutputNoRewind;
+    if (!made_anew && RefusedAsLeftBehind(fcd)) {
+        ks::mfbridge::EndWriterTurn(fcd);
+        return false;
+    }
+    if (!ks::mfbridge::MarkWriting(fcd)) {  // as where the lock file cannot be made
+        ks::mfbridge::EndWriterTurn(fcd);
+        SetStatus(fcd, '3', '7');
+        return false;
+    }
+    return true;
+}
+
 void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     if (Unsupported(code, fcd)) {
         SetStatus(fcd, '9', kUnsupported);
@@ -155,6 +206,9 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
                 return;
             case ks::mfbridge::Turn::kTaken:
                 break;
+        }
+        if (!MarkedForWriting(code, fcd)) {
+            return;
         }
     }
     static std::once_flag started;
@@ -191,11 +245,16 @@ void CallHandlerAlone(std::uint16_t code, unsigned char* fcd) {
     } else {
         CallGnuCobol(code == kStartEqual ? kGnuCobolStartEqual : code, fcd);
     }
-    if ((writing && fcd[kStatus] != '0') || ks::mfbridge::IsCloseCode(code)) {
+    const bool failed = fcd[kStatus] != '0';
+    if ((writing && failed) || (ks::mfbridge::IsCloseCode(code) && !failed)) {
+        ks::mfbridge::UnmarkWriting(fcd);
+    }
+    if ((writing && failed) || ks::mfbridge::IsCloseCode(code)) {
         ks::mfbridge::EndWriterTurn(fcd);
     }
-    if (code == kDeleteFile && fcd[kStatus] == '0') {
+    if (code == kDeleteFile && !failed) {
         ks::mfbridge::RemoveTurnFile(fcd);
+        ks::mfbridge::RemoveWritingMark(fcd);
     }
 }
 
@@ -221,6 +280,9 @@ void AfterWalk(std::uint16_t code, unsigned char* fcd) {
 // input walk its trees (treewalk.h).
 void CallHandler(unsigned char* opcode, unsigned char* fcd) {
     const auto code = static_cast<std::uint16_t>(opcode[0] << 8 | opcode[1]);
+    if (HeldForAWriterGone(code, fcd) && RefusedAsLeftBehind(fcd)) {
+        return;
+    }
     if (ks::mfbridge::ReadByWalk(code, fcd)) {
         AfterWalk(code, fcd);
         return;

@@ -37,6 +37,12 @@ constexpr KSBYTE_T kRecordLockedRead = 20;
 
 constexpr const KSTCHAR_T* kNotOpen = "File is not open.";
 constexpr const KSTCHAR_T* kReadError = "Error reading a record from file ";
+constexpr const KSTCHAR_T* kOpeningError = "Error opening file ";
+// An index at odds with the records, found at open: the whole file was held
+// since a writer that died left its mark (the bridge's writermark.h).
+constexpr const char* kRebuildIt =
+    ". A writer of it died while it wrote: rebuild it with the salvage of \"A writer killed "
+    "mid-write\" in docs/sql-over-cobol-files.md";
 
 MfFile* FileOf(DBCHANDLE queue, DBCHANDLE handle) {
     if (handle == nullptr) {
@@ -96,9 +102,10 @@ std::string StatusReason(const KSTCHAR_T* text, MfFile& file) {
         // read going on through the file.
         const std::string found = ks::mf::TakeDamageFound();
         status += !found.empty() ? ": the file is damaged: " + found
-                  : text == kReadError
+                  : text == kReadError || text == kOpeningError
                       ? ": the file is damaged: its index leads back to records read before"
                       : ": the file is damaged";
+        status += found.empty() && text == kOpeningError ? kRebuildIt : "";
     } else if (IsNine(file, ks::mf::kEntryWithoutRecord)) {
         status += ": the file is damaged: an index entry has no record";
     } else if (IsNine(file, ks::mf::kRecordWithoutEntry)) {
@@ -108,6 +115,9 @@ std::string StatusReason(const KSTCHAR_T* text, MfFile& file) {
             ": the file is damaged: an index entry leads to a record that holds another value";
     } else if (StatusIs(file, "44")) {
         status += LengthRefused(file.view());
+    }
+    if (text == kOpeningError && !IsNine(file, ks::mf::kDamagedFile) && IsDamaged(file)) {
+        status += kRebuildIt;
     }
     return status;
 }
@@ -633,8 +643,7 @@ DBCHANDLE MFOpenFileS(DBCHANDLE hMsgQueue, const KSTCHAR_T* FileName, const KSTC
     if (StatusIs(*file, "00") || StatusIs(*file, "05")) {
         return file.release();
     }
-    RegisterError(hMsgQueue, StatusIs(*file, "35") ? "File does not exist " : "Error opening file ",
-                  *file);
+    RegisterError(hMsgQueue, StatusIs(*file, "35") ? "File does not exist " : kOpeningError, *file);
     return nullptr;
 }
 
