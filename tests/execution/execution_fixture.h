@@ -182,6 +182,20 @@ class EngineTest : public ::testing::Test {
         }
     }
 
+    // DIGITS (N INTEGER, D CHAR(1)) on a temporary file: 0 to 9 and their
+    // digits, whose cross joins give a table its rows by INSERT ... SELECT.
+    void DigitsTable() {
+        const FileKind kind = kind_;
+        kind_ = {"Temp", 11};
+        Table("CREATE TABLE DIGITS (N INTEGER, D CHAR(1))");
+        for (int n = 0; n < 10; ++n) {
+            ASSERT_EQ(Run("INSERT INTO DIGITS VALUES (" + std::to_string(n) + ", '" +
+                          std::to_string(n) + "')"),
+                      (std::vector<Row>{{"1"}}));
+        }
+        kind_ = kind;
+    }
+
     // Every result of the text: the rows of a query, a row count as {"n"};
     // then "error:" and the messages when the queue holds an error.
     // In `session` when given, else in the test's own; every message the

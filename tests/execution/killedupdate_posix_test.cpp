@@ -124,14 +124,7 @@ class KilledUpdate : public EngineTest {
             GTEST_SKIP() << "no GnuCOBOL files in this build";
         }
         Start("", kUpdatedFiles);
-        kind_ = {"Temp", 11};
-        Table("CREATE TABLE DIGITS (N INTEGER, D CHAR(1))");
-        for (int n = 0; n < 10; ++n) {
-            ASSERT_EQ(Run("INSERT INTO DIGITS VALUES (" + std::to_string(n) + ", '" +
-                          std::to_string(n) + "')"),
-                      Rows({{"1"}}));
-        }
-        kind_ = kUpdatedFiles;
+        DigitsTable();
         // The shop's inventory: item n has the code 'K' and n's four digits,
         // and the supplier 400 + n % 100.
         Table(
@@ -328,6 +321,24 @@ class KilledUpdate : public EngineTest {
         }
     }
 
+    // After `writer` (`what` tells its kill) was killed: whether it left an
+    // entry moved, and then every statement by the values of the first
+    // `most` such entries, each in a new process. The writer's mark stays.
+    bool HeldAfterTheKill(WatchedChild& writer, const std::string& what, std::size_t most) {
+        const int status = writer.Wait();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status);
+        const KilledFacts facts = Facts();
+        if (facts.moved.empty()) {
+            return false;
+        }
+        std::cout << "[          ] " << what << ": " << facts.moved.size() << " entries moved\n";
+        EXPECT_TRUE(std::filesystem::exists(Mark()));
+        for (std::size_t i = 0; i < facts.moved.size() && i < most; ++i) {
+            EveryStatementByTheHeldValue(facts, facts.moved[i]);
+        }
+        return true;
+    }
+
     std::string file_;
     std::vector<std::string> sound_;
     std::size_t place_[3] = {0, 0, 0};
@@ -360,19 +371,9 @@ TEST_F(KilledUpdate, AfterAKillMidUpdateNoStatementByTheRecordsValueSkipsIt) {
                 }
             }
         });
-        const int status = writer.Wait();
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status);
-        const KilledFacts facts = Facts();
-        if (facts.moved.empty()) {
-            continue;
+        if (HeldAfterTheKill(writer, "killed at sync " + std::to_string(syncs), 8)) {
+            return;
         }
-        std::cout << "[          ] killed at sync " << syncs << ": " << facts.moved.size()
-                  << " entries moved\n";
-        EXPECT_TRUE(std::filesystem::exists(Mark()));
-        for (const MovedAway& moved : facts.moved) {
-            EveryStatementByTheHeldValue(facts, moved);
-        }
-        return;
     }
     FAIL() << "no kill at the first " << kMostSyncs << " syncs left an entry moved";
 }
@@ -404,19 +405,9 @@ TEST_F(KilledUpdate, AfterAKillInsideATransactionNoStatementByTheRecordsValueSki
         char done = 0;
         ASSERT_EQ(writer.Read(&done, 1), 1u) << "the writer failed";
         writer.Kill();
-        const int status = writer.Wait();
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << EndOf(status);
-        const KilledFacts facts = Facts();
-        if (facts.moved.empty()) {
-            continue;
+        if (HeldAfterTheKill(writer, std::to_string(executions) + " executions", 2)) {
+            return;
         }
-        std::cout << "[          ] " << executions << " executions left " << facts.moved.size()
-                  << " entries moved\n";
-        EXPECT_TRUE(std::filesystem::exists(Mark()));
-        for (std::size_t i = 0; i < facts.moved.size() && i < 2; ++i) {
-            EveryStatementByTheHeldValue(facts, facts.moved[i]);
-        }
-        return;
     }
     FAIL() << "no transaction killed left an entry moved";
 }

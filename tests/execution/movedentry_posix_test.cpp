@@ -41,13 +41,8 @@ class MovedEntryReads : public EngineTest {
             GTEST_SKIP() << "no GnuCOBOL files in this build";
         }
         Start("", kMovedEntryFiles);
+        DigitsTable();
         kind_ = {"Temp", 11};
-        Table("CREATE TABLE DIGITS (N INTEGER, D CHAR(1))");
-        for (int n = 0; n < 10; ++n) {
-            ASSERT_EQ(Run("INSERT INTO DIGITS VALUES (" + std::to_string(n) + ", '" +
-                          std::to_string(n) + "')"),
-                      Rows({{"1"}}));
-        }
         // The values the joins look up: one sound, one damaged in each case.
         Table("CREATE TABLE WANTED (CODE CHAR(12), SUPP DECIMAL(5,0), GRP INTEGER)",
               {"INSERT INTO WANTED VALUES ('K100', 467, 67)",
