@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/execution/berkeleypages.h"
 
@@ -27,6 +29,26 @@ inline DBT EntryOf(std::string& bytes) {
     entry.data = bytes.data();
     entry.size = static_cast<std::uint32_t>(bytes.size());
     return entry;
+}
+
+// The bytes of the trees "<file><suffix>" of a GnuCOBOL file, one for each
+// of `suffixes` ("" the record tree, ".1" the first alternate key's, ...).
+inline std::vector<std::string> TreeBytes(const std::string& file,
+                                          std::span<const char* const> suffixes) {
+    std::vector<std::string> trees;
+    for (const char* suffix : suffixes) {
+        trees.push_back(ReadFileBytes(file + suffix));
+    }
+    return trees;
+}
+
+// Puts the trees TreeBytes read back in place.
+inline void PutTreeBytes(const std::string& file, std::span<const char* const> suffixes,
+                         const std::vector<std::string>& trees) {
+    ASSERT_EQ(trees.size(), suffixes.size());
+    for (std::size_t tree = 0; tree < trees.size(); ++tree) {
+        ASSERT_TRUE(WriteFileBytes(file + suffixes[tree], trees[tree]));
+    }
 }
 
 // Removes from the B-tree file `tree` the first entry of `key` whose data

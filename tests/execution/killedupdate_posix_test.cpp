@@ -144,18 +144,10 @@ class KilledUpdate : public EngineTest {
         LearnPlaces();
     }
 
-    std::vector<std::string> Trees() const {
-        std::vector<std::string> trees;
-        for (const char* suffix : kTreeNames) {
-            trees.push_back(ReadFileBytes(file_ + suffix));
-        }
-        return trees;
-    }
+    std::vector<std::string> Trees() const { return TreeBytes(file_, kTreeNames); }
     void PutBack(const std::vector<std::string>& trees) {
         ks::sql::CloseKeptTables(queue_);
-        for (std::size_t tree = 0; tree < trees.size(); ++tree) {
-            ASSERT_TRUE(WriteFileBytes(file_ + kTreeNames[tree], trees[tree]));
-        }
+        PutTreeBytes(file_, kTreeNames, trees);
     }
     std::string Mark() const { return file_ + ".writing"; }
 

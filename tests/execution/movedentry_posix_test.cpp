@@ -68,18 +68,10 @@ class MovedEntryReads : public EngineTest {
     }
 
     // The file's trees as they are, or put back as they were.
-    std::vector<std::string> Trees() {
-        std::vector<std::string> trees;
-        for (const char* suffix : kTreeSuffixes) {
-            trees.push_back(ReadFileBytes(file_ + suffix));
-        }
-        return trees;
-    }
+    std::vector<std::string> Trees() { return TreeBytes(file_, kTreeSuffixes); }
     void PutBack(const std::vector<std::string>& trees) {
         ks::sql::CloseKeptTables(queue_);
-        for (std::size_t tree = 0; tree < trees.size(); ++tree) {
-            ASSERT_TRUE(WriteFileBytes(file_ + kTreeSuffixes[tree], trees[tree]));
-        }
+        PutTreeBytes(file_, kTreeSuffixes, trees);
     }
 
     // Whether the plan of `read` reads the table through key `key`'s
