@@ -8,6 +8,7 @@
 
 #include "lib/base/platform/entryguard.h"
 #include "lib/base/platform/files/filelock.h"
+#include "lib/base/platform/files/filestamp.h"
 #include "mfbridge/fcd/fcdname.h"
 #include "mfbridge/reads/wholefilecheck.h"
 #include "mfbridge/writerturns.h"
@@ -43,8 +44,8 @@ void UnmarkWriting(const unsigned char* fcd) noexcept {
 unsigned char DamageLeftBehind(const unsigned char* fcd) noexcept {
     return ks::GuardEntry(static_cast<unsigned char>(0), [&] {
         const std::string name = FcdFileName(fcd);
-        std::error_code unknown;
-        if (name.empty() || !std::filesystem::exists(name + kMarkSuffix, unknown)) {
+        ks::os::FileStamp mark;
+        if (name.empty() || !ks::os::StampFile(name + kMarkSuffix, mark)) {
             return static_cast<unsigned char>(0);
         }
         // The turn is held while the file is read, so that no writer of ours
