@@ -397,7 +397,7 @@ TEST_F(KilledUpdate, AfterAKillInsideATransactionNoStatementByTheRecordsValueSki
         char done = 0;
         ASSERT_EQ(writer.Read(&done, 1), 1u) << "the writer failed";
         writer.Kill();
-        if (HeldAfterTheKill(writer, std::to_string(executions) + " executions", 2)) {
+        if (HeldAfterTheKill(writer, std::to_string(executions) + " executions", 1)) {
             return;
         }
     }
