@@ -60,13 +60,13 @@ extern "C" __attribute__((visibility("default"))) int fsync(int descriptor) {
 namespace ks::test {
 namespace {
 
-using ::testing::AllOf;
-using ::testing::HasSubstr;
-
 constexpr FileKind kUpdatedFiles{"MicroFocus", 1};
 constexpr int kItems = 7500;
 constexpr int kSuppliers = 100;  // ITEM_SUPP 400 to 499, 75 items each
 constexpr const char* kTreeNames[] = {"", ".1", ".2"};
+
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 
 // An entry of an alternate key whose record holds another value: the
 // record's key, the value the record holds.
