@@ -5,8 +5,11 @@
 // damage and changes nothing, or has its whole effect on every record
 // holding the value; none reports success having passed a record over.
 // The file's trees are read here with Berkeley DB itself, as the truth.
+// The writer's mark ("<file>.writing") made by hand, and by the guide's
+// command that runs a program under the writers' lock, is held the same.
 #include <db.h>
 #include <dlfcn.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -24,6 +28,9 @@
 #include "tests/execution/berkeleydamage.h"
 #include "tests/execution/execution_fixture.h"
 #include "tests/execution/watchedchild_posix.h"
+#include "tests/execution/writerturn.h"
+
+extern char** environ;
 
 // A writer killed at the moment its close syncs one of the file's trees:
 // its pages are written out, those of the trees after it not. Berkeley DB
@@ -447,6 +454,86 @@ TEST_F(KilledUpdate, TheMarkOfAWriterThatDiedHoldsTheFileBeforeAnyStatement) {
         EXPECT_TRUE(Trees() == damaged) << statement;
         EXPECT_TRUE(std::filesystem::exists(Mark()));
     }
+    PutBack(sound_);
+    EXPECT_EQ(AnswerOfAnotherProcess("SELECT COUNT(*) FROM ITEMS WHERE ITEM_SUPP = 479"), "75,\n");
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
+}
+
+// The guide's command that runs a program under the writers' lock with the
+// writer's mark: its indented line that begins with "flock" in the section
+// on a writer killed mid-write, for the file `file` and the program
+// `program`.
+std::string GuideMarkingCommand(const std::string& file, const std::string& program) {
+    std::ifstream guide(KS_SQL_OVER_COBOL_FILES_DOC);
+    bool in_section = false;
+    for (std::string line; std::getline(guide, line);) {
+        if (line.starts_with("#")) {
+            in_section = line == "### A writer killed mid-write";
+        } else if (in_section && line.starts_with("    flock ")) {
+            line.erase(0, 4);
+            for (const auto& [from, to] :
+                 {std::pair<std::string, std::string>{"/data/invoices.dat", file},
+                  {"./invprog", program}}) {
+                for (std::size_t at = line.find(from); at != std::string::npos;
+                     at = line.find(from, at + to.size())) {
+                    line.replace(at, from.size(), to);
+                }
+            }
+            return line;
+        }
+    }
+    return {};
+}
+
+// `command` run by the shell in a process group of its own; its id.
+pid_t StartGroup(const std::string& command) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+    pid_t pid = -1;
+    const int failed =
+        posix_spawn(&pid, "/bin/sh", nullptr, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    EXPECT_EQ(failed, 0) << command;
+    return failed == 0 ? pid : -1;
+}
+
+// A program run by the guide's command: it holds the writers' turn and the
+// mark while it runs; one that ends well leaves neither, one killed
+// leaves the mark, and the next statement holds the file as after a
+// writer of the system that died: a damaged file refused, a sound one
+// read and its mark taken away.
+TEST_F(KilledUpdate, AProgramRunByTheGuidesCommandLeavesTheMarkWhenKilled) {
+    ASSERT_FALSE(GuideMarkingCommand(file_, "true").empty())
+        << "no flock command in " KS_SQL_OVER_COBOL_FILES_DOC;
+    int status = -1;
+    const pid_t ended = StartGroup(GuideMarkingCommand(file_, "true"));
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << EndOf(status);
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
+
+    const pid_t killed = StartGroup(GuideMarkingCommand(file_, "sleep 120"));
+    while (!std::filesystem::exists(Mark()) && waitpid(killed, &status, WNOHANG) == 0) {
+        usleep(10000);
+    }
+    ASSERT_TRUE(std::filesystem::exists(Mark())) << EndOf(status);
+    EXPECT_TRUE(WriterTurnHeld(file_));
+    kill(-killed, SIGKILL);
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    // The program and `flock` hold the lock until the last of them is gone.
+    for (int wait = 0; wait < 1000 && WriterTurnHeld(file_); ++wait) {
+        usleep(10000);
+    }
+    EXPECT_FALSE(WriterTurnHeld(file_));
+    EXPECT_TRUE(std::filesystem::exists(Mark()));
+
+    MoveEntry(file_ + ".2", IntegerKeyBytes(579),
+              EntryKeyNaming(file_ + ".2", IntegerKeyBytes(68)));
+    EXPECT_THAT(AnswerOfAnotherProcess("SELECT COUNT(*) FROM ITEMS WHERE ITEM_SUPP = 479"),
+                AllOf(HasSubstr("Error opening file " + file_),
+                      HasSubstr("an index entry leads to a record that holds another value")));
     PutBack(sound_);
     EXPECT_EQ(AnswerOfAnotherProcess("SELECT COUNT(*) FROM ITEMS WHERE ITEM_SUPP = 479"), "75,\n");
     EXPECT_FALSE(std::filesystem::exists(Mark()));
