@@ -10,10 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "tests/execution/execution_fixture.h"
+#include "tests/execution/guidecommand.h"
 #include "tests/execution/watchedchild_posix.h"
 #include "tests/execution/writerturn.h"
 
@@ -30,21 +30,13 @@ constexpr int kSqlUpdates = 200;
 // The words of the guide's command: its indented line that begins with
 // "flock" in the section on writing the files of running programs.
 std::vector<std::string> GuideCommand() {
-    std::ifstream guide(KS_SQL_OVER_COBOL_FILES_DOC);
-    bool in_section = false;
-    for (std::string line; std::getline(guide, line);) {
-        if (line.starts_with("#")) {
-            in_section = line == "### Writing the files of running programs";
-        } else if (in_section && line.starts_with("    flock ")) {
-            std::istringstream words(line);
-            std::vector<std::string> command;
-            for (std::string word; words >> word;) {
-                command.push_back(word);
-            }
-            return command;
-        }
+    std::istringstream words(
+        GuideCommandLine("### Writing the files of running programs", "flock"));
+    std::vector<std::string> command;
+    for (std::string word; words >> word;) {
+        command.push_back(word);
     }
-    return {};
+    return command;
 }
 
 // A command run with pipes to its input and from its output; at the end
@@ -175,8 +167,8 @@ TEST_F(FlockWriter, TheGuidesCommandKeepsSqlAndTheProgramFromLosingUpdates) {
     // SQL updates the same rows, each statement a writer of its own.
     WatchedChild sql([&](int channel) {
         for (int i = 0; i < kSqlUpdates; ++i) {
-            const std::vector<Row> rows =
-                Run("UPDATE SHARED SET QTY = QTY + 1 WHERE ID = " + std::to_string(i % kSharedRows + 1));
+            const std::vector<Row> rows = Run("UPDATE SHARED SET QTY = QTY + 1 WHERE ID = " +
+                                              std::to_string(i % kSharedRows + 1));
             if (rows != Rows({{"1"}})) {
                 const std::string report = ::testing::PrintToString(rows);
                 return write(channel, report.data(), report.size()) >= 0 ? 1 : 2;

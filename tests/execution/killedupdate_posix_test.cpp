@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +26,7 @@
 #include "lib/sql/kepttable.h"
 #include "tests/execution/berkeleydamage.h"
 #include "tests/execution/execution_fixture.h"
+#include "tests/execution/guidecommand.h"
 #include "tests/execution/watchedchild_posix.h"
 #include "tests/execution/writerturn.h"
 
@@ -464,25 +464,15 @@ TEST_F(KilledUpdate, TheMarkOfAWriterThatDiedHoldsTheFileBeforeAnyStatement) {
 // on a writer killed mid-write, for the file `file` and the program
 // `program`.
 std::string GuideMarkingCommand(const std::string& file, const std::string& program) {
-    std::ifstream guide(KS_SQL_OVER_COBOL_FILES_DOC);
-    bool in_section = false;
-    for (std::string line; std::getline(guide, line);) {
-        if (line.starts_with("#")) {
-            in_section = line == "### A writer killed mid-write";
-        } else if (in_section && line.starts_with("    flock ")) {
-            line.erase(0, 4);
-            for (const auto& [from, to] :
-                 {std::pair<std::string, std::string>{"/data/invoices.dat", file},
-                  {"./invprog", program}}) {
-                for (std::size_t at = line.find(from); at != std::string::npos;
-                     at = line.find(from, at + to.size())) {
-                    line.replace(at, from.size(), to);
-                }
-            }
-            return line;
+    std::string line = GuideCommandLine("### A writer killed mid-write", "flock");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"/data/invoices.dat", file},
+                                   {"./invprog", program}}) {
+        for (std::size_t at = line.find(from); at != std::string::npos;
+             at = line.find(from, at + to.size())) {
+            line.replace(at, from.size(), to);
         }
     }
-    return {};
+    return line;
 }
 
 // `command` run by the shell in a process group of its own; its id.
