@@ -50,16 +50,7 @@ std::string ExactDecimal(const std::string& database) {
 
 // The decimal text of a numeric host item.
 std::string ValueOf(const HostItem& item) {
-    ks::esql::HostVar var;
-    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
-    var.format = item.format;
-    var.length = item.length;
-    var.precision = item.precision;
-    var.scale = item.scale;
-    var.address = item.address;
-    ks::esql::HostNumber number;
-    ks::esql::ReadHostNumber(var, 0, number);
-    return ks::esql::DecimalText(number);
+    return ks::test::NumberIn(item);
 }
 
 std::string TextOf(const HostItem& item) {

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "lib/base/text/ebcdic.h"
 #include "lib/base/platform/process/process.h"
+#include "lib/base/text/ebcdic.h"
 #include "lib/cobol/decimal.h"
 #include "runtime/esql/entries/entry.h"
 #include "runtime/esql/hostvars/hostvalue.h"
@@ -41,6 +41,27 @@ HostItem HostStorage::Number(int sql_type, int precision, int scale, int length,
         ADD_FAILURE_AT(__FILE__, __LINE__);
     }
     return item;
+}
+
+std::string NumberIn(const HostItem& item) {
+    esql::HostVar var;
+    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
+    var.format = item.format;
+    var.length = item.length;
+    var.precision = item.precision;
+    var.scale = item.scale;
+    var.address = item.address;
+    esql::HostNumber number;
+    if (esql::ReadHostNumber(var, 0, number) != cobol::ConvertStatus::kOk) {
+        return "unreadable";
+    }
+    return esql::DecimalText(number);
+}
+
+std::string TextIn(const HostItem& item) {
+    std::string text(reinterpret_cast<const char*>(item.address), static_cast<size_t>(item.length));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 std::int16_t* HostStorage::Indicator(std::int16_t value) {
@@ -180,9 +201,9 @@ void* EsqlProgram::hdbc() const {
 }
 
 std::vector<unsigned char> MakeSqlda(int entries, bool big_endian) {
-    std::vector<unsigned char> sqlda(sizeof(esql::SqldaHeaderImage) +
-                                         sizeof(esql::SqlvarImage) * static_cast<size_t>(entries),
-                                     0);
+    std::vector<unsigned char> sqlda(
+        sizeof(esql::SqldaHeaderImage) + sizeof(esql::SqlvarImage) * static_cast<size_t>(entries),
+        0);
     std::memcpy(sqlda.data(), "SQLDA   ", 8);
     esql::PutBinary(sqlda.data() + 12, 2, entries, big_endian);
     return sqlda;

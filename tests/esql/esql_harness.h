@@ -85,6 +85,11 @@ class EsqlProgram {
     std::vector<unsigned char> block_;
 };
 
+// The decimal text a numeric host item holds ("unreadable" when it holds
+// no number of its form), and a text item without its trailing blanks.
+std::string NumberIn(const HostItem& item);
+std::string TextIn(const HostItem& item);
+
 // A descriptor area of `entries` SQLVAR entries.
 std::vector<unsigned char> MakeSqlda(int entries, bool big_endian = false);
 
