@@ -350,6 +350,30 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(param_info.param).name;
     });
 
+// A failed CHECK or NOT NULL constraint has no common SQLSTATE: SQLite's
+// driver answers HY000 for both, PostgreSQL 23514 and 23502, MariaDB 23000.
+// Nothing is inserted either way.
+TEST_P(EsqlDriverTest, AnswersConstraintFailuresWithEachDatabasesSqlstate) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    program.Exec("CREATE TABLE " + table_ + " (ID INTEGER NOT NULL, Q INTEGER CHECK (Q >= 0))");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    const std::string expected = database() == "sqlite"       ? "HY000 HY000"
+                                 : database() == "postgresql" ? "23514 23502"
+                                                              : "23000 23000";
+    program.Exec("INSERT INTO " + table_ + " VALUES (1, -1)");
+    EXPECT_EQ(program.code(), -1) << program.Outcome();
+    std::string states = program.state();
+    program.Exec("INSERT INTO " + table_ + " VALUES (NULL, 1)");
+    EXPECT_EQ(program.code(), -1) << program.Outcome();
+    states += " " + program.state();
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(Count(program), 0);
+    DropTable(program);
+}
+
 // An UPDATE that finds its row and leaves it as it was: MariaDB counts
 // changed rows, so SQLCODE 100 and SQLERRD(3) 0, unless the connection
 // string has OPTION=2 (found rows).

@@ -116,7 +116,16 @@ TEST_P(EsqlHostCheckTest, RefusesHostValuesThatAreNoNumberOfTheirForm) {
         program.Exec("INSERT INTO " + table_ + " VALUES (?, ?)", {id, amount});
         EXPECT_EQ(program.code(), 0) << program.Outcome();
     }
-    EXPECT_EQ(Count(program), "4");
+    // With a negative indicator the bytes are not read: NULL goes.
+    HostItem spaces = storage.Text(4);
+    spaces.sql_type = SQL_DECIMAL;
+    spaces.precision = 7;
+    spaces.scale = 2;
+    spaces.format = 4;
+    spaces.indicator = storage.Indicator(-1);
+    program.Exec("INSERT INTO " + table_ + " VALUES (?, ?)", {id, spaces});
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(Count(program), "5");
     Run(program, "DROP TABLE " + table_);
 }
 
@@ -149,6 +158,12 @@ TEST_P(EsqlHostCheckTest, RefusesBindingsItCannotCarryOut) {
         {"zoned length",
          {SQL_DECIMAL, 5, 4, 2, 7},
          "HY090 [KESTRUM][ESQL Runtime]Host variable 2: 5 digits take 5 bytes, not 4"},
+        {"binary length",
+         {SQL_DECIMAL, 18, 9, 2, 6},
+         "HY090 [KESTRUM][ESQL Runtime]Host variable 2: binary length 9 over 8"},
+        {"precision",
+         {SQL_DECIMAL, 0, 1, 0, 4},
+         "HY104 [KESTRUM][ESQL Runtime]Host variable 2: precision 0 outside 1 to 40"},
         {"scale",
          {SQL_DECIMAL, 3, 2, 4, 4},
          "HY104 [KESTRUM][ESQL Runtime]Host variable 2: scale 4 outside 0 to 3"},
