@@ -59,13 +59,7 @@ std::string TextOf(const HostItem& item) {
 }
 
 void SetNumber(HostStorage&, HostItem& item, const std::string& value) {
-    ks::esql::HostVar var;
-    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
-    var.format = item.format;
-    var.length = item.length;
-    var.precision = item.precision;
-    var.scale = item.scale;
-    var.address = item.address;
+    ks::esql::HostVar var = ks::test::HostVarOf(item);
     ks::cobol::Decimal decimal;
     ASSERT_EQ(ks::cobol::ParseDecimal(value, decimal), ks::cobol::ConvertStatus::kOk);
     ASSERT_EQ(ks::esql::StoreHostNumber(var, 0, decimal), ks::cobol::ConvertStatus::kOk);

@@ -24,17 +24,22 @@ HostItem HostStorage::Text(int length, std::string_view value) {
     return {1, length, length, 0, 0, bytes.data(), nullptr};
 }
 
+esql::HostVar HostVarOf(const HostItem& item) {
+    esql::HostVar var;
+    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
+    var.precision = item.precision;
+    var.scale = item.scale;
+    var.length = item.length;
+    var.format = item.format;
+    var.address = item.address;
+    return var;
+}
+
 HostItem HostStorage::Number(int sql_type, int precision, int scale, int length, int format,
                              std::string_view value) {
     std::vector<unsigned char>& bytes = items_.emplace_back(static_cast<size_t>(length), 0);
     HostItem item{sql_type, precision, length, scale, format, bytes.data(), nullptr};
-    esql::HostVar var;
-    var.sql_type = static_cast<SQLSMALLINT>(sql_type);
-    var.precision = precision;
-    var.scale = scale;
-    var.length = length;
-    var.format = format;
-    var.address = bytes.data();
+    esql::HostVar var = HostVarOf(item);
     cobol::Decimal decimal;
     if (cobol::ParseDecimal(value, decimal) != cobol::ConvertStatus::kOk ||
         esql::StoreHostNumber(var, 0, decimal) != cobol::ConvertStatus::kOk) {
@@ -44,15 +49,8 @@ HostItem HostStorage::Number(int sql_type, int precision, int scale, int length,
 }
 
 std::string NumberIn(const HostItem& item) {
-    esql::HostVar var;
-    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
-    var.format = item.format;
-    var.length = item.length;
-    var.precision = item.precision;
-    var.scale = item.scale;
-    var.address = item.address;
     esql::HostNumber number;
-    if (esql::ReadHostNumber(var, 0, number) != cobol::ConvertStatus::kOk) {
+    if (esql::ReadHostNumber(HostVarOf(item), 0, number) != cobol::ConvertStatus::kOk) {
         return "unreadable";
     }
     return esql::DecimalText(number);

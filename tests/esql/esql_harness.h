@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/esql/hostvars/hostvar.h"
 #include "runtime/esql/layout/areas.h"
 
 namespace ks::test {
@@ -85,6 +86,8 @@ class EsqlProgram {
     std::vector<unsigned char> block_;
 };
 
+// The run time's description of a host item.
+esql::HostVar HostVarOf(const HostItem& item);
 // The decimal text a numeric host item holds ("unreadable" when it holds
 // no number of its form), and a text item without its trailing blanks.
 std::string NumberIn(const HostItem& item);

@@ -24,18 +24,14 @@ using ks::test::HostStorage;
 class EsqlHostCheckTest : public ks::test::EsqlTest,
                           public ::testing::WithParamInterface<const char*> {
   protected:
-    bool Connect(EsqlProgram& program) {
-        std::string connection = ConnectionString(GetParam());
-        if (connection.empty()) {
+    // Connects and makes the test's table of `columns`; false when the
+    // database cannot be had.
+    bool ConnectWithTable(EsqlProgram& program, const std::string& columns) {
+        if (!ConnectTo(program, GetParam())) {
             return false;
         }
-        program.Exec("CONNECT TO '" + connection + "' AS MAIN");
-        EXPECT_EQ(program.code(), 0) << program.Outcome();
-        return program.code() == 0;
-    }
-    void Run(EsqlProgram& program, const std::string& sql) {
-        program.Exec(sql);
-        ASSERT_GE(program.code(), 0) << sql << ": " << program.Outcome();
+        Run(program, "CREATE TABLE " + table_ + " (" + columns + ")");
+        return !::testing::Test::HasFatalFailure();
     }
     // The rows of the test's table.
     std::string Count(EsqlProgram& program) {
@@ -48,84 +44,77 @@ class EsqlHostCheckTest : public ks::test::EsqlTest,
     std::string table_ = ks::test::UniqueName("hchk");
 };
 
-struct BadValue {
+struct HostBytes {
     const char* what;
     int format;
     int length;
     int precision;
     int scale;
     std::vector<unsigned char> bytes;
+    bool valid;  // a number of its form
     unsigned flags = 0;
 };
+
+// A DECIMAL host variable holding the bytes as they are.
+HostItem RawDecimal(HostStorage& storage, const HostBytes& c) {
+    HostItem item = storage.Text(c.length);
+    item.sql_type = SQL_DECIMAL;
+    item.precision = c.precision;
+    item.scale = c.scale;
+    item.format = c.format;
+    std::memcpy(item.address, c.bytes.data(), c.bytes.size());
+    return item;
+}
 
 // A host value that is no number of its form is refused with 22018 naming
 // the host variable, and the statement is not sent.
 TEST_P(EsqlHostCheckTest, RefusesHostValuesThatAreNoNumberOfTheirForm) {
     EsqlProgram program;
-    if (!Connect(program)) {
+    if (!ConnectWithTable(program, "ID INTEGER, AMOUNT DECIMAL(9,2)")) {
         GTEST_SKIP() << GetParam() << " is not available";
     }
-    ASSERT_NO_FATAL_FAILURE(
-        Run(program, "CREATE TABLE " + table_ + " (ID INTEGER, AMOUNT DECIMAL(9,2))"));
-    const BadValue cases[] = {
+    const unsigned ebcdic = ks::esql::kFlagEbcdic;
+    const HostBytes cases[] = {
         // PIC S9(5)V99 COMP-3
-        {"packed spaces", 4, 4, 7, 2, {0x20, 0x20, 0x20, 0x20}},
-        {"packed low-values", 4, 4, 7, 2, {0x00, 0x00, 0x00, 0x00}},
-        {"packed digit as sign", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x45}},
+        {"packed spaces", 4, 4, 7, 2, {0x20, 0x20, 0x20, 0x20}, false},
+        {"packed low-values", 4, 4, 7, 2, {0x00, 0x00, 0x00, 0x00}, false},
+        {"packed digit as sign", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x45}, false},
+        {"sign C", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x4C}, true},
+        {"sign F", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x4F}, true},
+        {"sign A", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x4A}, true},
         // PIC 9(5)V99 COMP-3
-        {"unsigned packed spaces", 0, 4, 7, 2, {0x20, 0x20, 0x20, 0x20}},
+        {"unsigned packed spaces", 0, 4, 7, 2, {0x20, 0x20, 0x20, 0x20}, false},
         // PIC S9(3)V99 and PIC 9(3)V99 display
-        {"zoned spaces", 7, 5, 5, 2, {' ', ' ', ' ', ' ', ' '}},
-        {"zoned leading space", 2, 5, 5, 2, {' ', '1', '2', '3', '4'}},
-        {"zoned letter", 7, 5, 5, 2, {'1', 'A', '3', '4', '5'}},
-        {"separate sign blank", 9, 6, 5, 2, {'1', '2', '3', '4', '5', ' '}},
-        {"ebcdic zoned spaces", 7, 5, 5, 2, {0x40, 0x40, 0x40, 0x40, 0x40}, ks::esql::kFlagEbcdic},
-        {"ebcdic zoned letter", 2, 5, 5, 2, {0xF1, 0xC1, 0xF3, 0xF4, 0xF5}, ks::esql::kFlagEbcdic},
+        {"zoned spaces", 7, 5, 5, 2, {' ', ' ', ' ', ' ', ' '}, false},
+        {"zoned leading space", 2, 5, 5, 2, {' ', '1', '2', '3', '4'}, false},
+        {"zoned letter", 7, 5, 5, 2, {'1', 'A', '3', '4', '5'}, false},
+        {"zoned", 2, 5, 5, 2, {'0', '1', '2', '3', '4'}, true},
+        {"separate sign blank", 9, 6, 5, 2, {'1', '2', '3', '4', '5', ' '}, false},
+        {"ebcdic zoned spaces", 7, 5, 5, 2, {0x40, 0x40, 0x40, 0x40, 0x40}, false, ebcdic},
+        {"ebcdic zoned letter", 2, 5, 5, 2, {0xF1, 0xC1, 0xF3, 0xF4, 0xF5}, false, ebcdic},
     };
     HostStorage storage;
     HostItem id = storage.Integer("1");
-    for (const BadValue& c : cases) {
+    int rows = 0;
+    for (const HostBytes& c : cases) {
         SCOPED_TRACE(c.what);
         EsqlProgram writer(c.flags);
-        HostItem amount = storage.Text(c.length);
-        amount.sql_type = SQL_DECIMAL;
-        amount.precision = c.precision;
-        amount.scale = c.scale;
-        amount.format = c.format;
-        std::memcpy(amount.address, c.bytes.data(), c.bytes.size());
-        writer.Exec("INSERT INTO " + table_ + " VALUES (?, ?)", {id, amount});
-        EXPECT_EQ(writer.Outcome(),
-                  "-1 22018 [KESTRUM][ESQL Runtime]Invalid value in host variable 2");
-        EXPECT_EQ(Count(program), "0");
-    }
-    // What each form does hold: the sign nibbles A to F, digits throughout.
-    const BadValue good[] = {
-        {"sign C", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x4C}},
-        {"sign F", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x4F}},
-        {"sign A", 4, 4, 7, 2, {0x00, 0x01, 0x23, 0x4A}},
-        {"zoned", 2, 5, 5, 2, {'0', '1', '2', '3', '4'}},
-    };
-    for (const BadValue& c : good) {
-        SCOPED_TRACE(c.what);
-        HostItem amount = storage.Text(c.length);
-        amount.sql_type = SQL_DECIMAL;
-        amount.precision = c.precision;
-        amount.scale = c.scale;
-        amount.format = c.format;
-        std::memcpy(amount.address, c.bytes.data(), c.bytes.size());
-        program.Exec("INSERT INTO " + table_ + " VALUES (?, ?)", {id, amount});
-        EXPECT_EQ(program.code(), 0) << program.Outcome();
+        writer.Exec("INSERT INTO " + table_ + " VALUES (?, ?)", {id, RawDecimal(storage, c)});
+        if (c.valid) {
+            ++rows;
+            EXPECT_EQ(writer.code(), 0) << writer.Outcome();
+        } else {
+            EXPECT_EQ(writer.Outcome(),
+                      "-1 22018 [KESTRUM][ESQL Runtime]Invalid value in host variable 2");
+        }
+        EXPECT_EQ(Count(program), std::to_string(rows));
     }
     // With a negative indicator the bytes are not read: NULL goes.
-    HostItem spaces = storage.Text(4);
-    spaces.sql_type = SQL_DECIMAL;
-    spaces.precision = 7;
-    spaces.scale = 2;
-    spaces.format = 4;
+    HostItem spaces = RawDecimal(storage, cases[0]);
     spaces.indicator = storage.Indicator(-1);
     program.Exec("INSERT INTO " + table_ + " VALUES (?, ?)", {id, spaces});
     EXPECT_EQ(program.code(), 0) << program.Outcome();
-    EXPECT_EQ(Count(program), "5");
+    EXPECT_EQ(Count(program), std::to_string(rows + 1));
     Run(program, "DROP TABLE " + table_);
 }
 
@@ -139,11 +128,9 @@ struct BadBinding {
 // itself, naming what is wrong; the statement is not sent.
 TEST_P(EsqlHostCheckTest, RefusesBindingsItCannotCarryOut) {
     EsqlProgram program;
-    if (!Connect(program)) {
+    if (!ConnectWithTable(program, "ID INTEGER, AMOUNT DECIMAL(9,2)")) {
         GTEST_SKIP() << GetParam() << " is not available";
     }
-    ASSERT_NO_FATAL_FAILURE(
-        Run(program, "CREATE TABLE " + table_ + " (ID INTEGER, AMOUNT DECIMAL(9,2))"));
     const std::string prefix = "-1 ";
     const BadBinding cases[] = {
         {"format 99",
@@ -208,7 +195,7 @@ TEST_P(EsqlHostCheckTest, RefusesBindingsItCannotCarryOut) {
 // as long as the copybook's, so that a read past it is a fault under ASan).
 TEST_P(EsqlHostCheckTest, RefusesAStatementLengthBeyondTheBlock) {
     EsqlProgram program;
-    if (!Connect(program)) {
+    if (!ConnectTo(program, GetParam())) {
         GTEST_SKIP() << GetParam() << " is not available";
     }
     constexpr std::size_t kCopybookBlock = ks::esql::kBindOffset + 4000;
@@ -252,11 +239,9 @@ struct FetchedNumber {
 // digits than the form holds does not fit (22003, the host variable kept).
 TEST_P(EsqlHostCheckTest, RoundsFetchedNumbersToTheScaleInEveryForm) {
     EsqlProgram program;
-    if (!Connect(program)) {
+    if (!ConnectWithTable(program, "ID INTEGER, V DECIMAL(9,4)")) {
         GTEST_SKIP() << GetParam() << " is not available";
     }
-    ASSERT_NO_FATAL_FAILURE(
-        Run(program, "CREATE TABLE " + table_ + " (ID INTEGER, V DECIMAL(9,4))"));
     const FetchedNumber cases[] = {
         {"1.2351", "1.24", "1.24", "1.24", "1"},
         {"1.2349", "1.23", "1.23", "1.23", "1"},

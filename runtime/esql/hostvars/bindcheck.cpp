@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lib/cobol/decimal.h"
+#include "lib/odbc/defaultctype.h"
 #include "runtime/esql/hostvars/hostvar.h"
 
 namespace ks::esql {
@@ -10,37 +11,8 @@ namespace ks::esql {
 namespace {
 
 bool IsOdbcSqlType(int sql_type) {
-    switch (sql_type) {
-        case SQL_CHAR:
-        case SQL_NUMERIC:
-        case SQL_DECIMAL:
-        case SQL_INTEGER:
-        case SQL_SMALLINT:
-        case SQL_FLOAT:
-        case SQL_REAL:
-        case SQL_DOUBLE:
-        case SQL_DATE:
-        case SQL_TIME:
-        case SQL_TIMESTAMP:
-        case SQL_VARCHAR:
-        case SQL_TYPE_DATE:
-        case SQL_TYPE_TIME:
-        case SQL_TYPE_TIMESTAMP:
-        case SQL_LONGVARCHAR:
-        case SQL_BINARY:
-        case SQL_VARBINARY:
-        case SQL_LONGVARBINARY:
-        case SQL_BIGINT:
-        case SQL_TINYINT:
-        case SQL_BIT:
-        case SQL_WCHAR:
-        case SQL_WVARCHAR:
-        case SQL_WLONGVARCHAR:
-        case SQL_GUID:
-            return true;
-        default:
-            return false;
-    }
+    auto type = static_cast<SQLSMALLINT>(sql_type);
+    return type == sql_type && (odbc::DefaultCTypeOf(type) != 0 || odbc::IsIntervalSqlType(type));
 }
 
 // The bytes a number of `digits` digits takes in `format`; 0 where the
