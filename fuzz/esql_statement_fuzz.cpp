@@ -1,10 +1,9 @@
 // Feeds arbitrary statement texts through the embedded-SQL run time's
-// classifier, and arbitrary host-variable bytes through its host data
-// formats. The first byte chooses the host variable's format, length and
-// scale; the rest is the statement text and the variable's bytes. A number
-// that reads must store back into a variable of its own description and
-// read as the same value. Any memory error, undefined behaviour or broken
-// promise aborts.
+// classifier and its search for WHERE CURRENT OF, and arbitrary host-variable bytes through its
+// host data formats. The first byte chooses the host variable's format, length and scale; the rest
+// is the statement text and the variable's bytes. A number that reads must store back into a
+// variable of its own description and read as the same value. Any memory error, undefined behaviour
+// or broken promise aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "runtime/esql/classify/classification.h"
+#include "runtime/esql/classify/positioned.h"
 #include "runtime/esql/hostvars/hostvalue.h"
 #include "runtime/esql/process/environment.h"
 
@@ -28,6 +28,14 @@ void Classify(std::string_view text) {
     std::optional<ks::esql::Classification> classification = ks::esql::Classify(queue.get(), text);
     if (classification && classification->kind == ks::esql::StatementKind::kSelectInto) {
         Require(classification->count > 0 && classification->first.has_value());
+    }
+}
+
+// A positioned statement's cursor and table are words of the text.
+void FindPositioned(std::string_view text) {
+    std::optional<ks::esql::PositionedTarget> target = ks::esql::FindPositionedTarget(text);
+    if (target) {
+        Require(target->cursor.size() < text.size() && target->table.size() < text.size());
     }
 }
 
@@ -69,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    Classify(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    Classify(text);
+    FindPositioned(text);
     RoundTrip(data[0], data + 1, size - 1);
     return 0;
 }

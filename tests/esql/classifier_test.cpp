@@ -4,6 +4,7 @@
 
 #include "lib/dbc/messages/msgqueue.h"
 #include "runtime/esql/classify/classification.h"
+#include "runtime/esql/classify/positioned.h"
 #include "runtime/esql/process/environment.h"
 
 namespace {
@@ -56,16 +57,18 @@ TEST(Classifier, KeepsWhatEachStatementFormNeeds) {
         {"CONNECT TO 'DSN=X' AS C1", StatementKind::kConnect, "DSN=X", "C1"},
         {"CONNECT TO ? AS ?", StatementKind::kConnect, nullptr, nullptr},
         {"CONNECT 'DSN=X' C1", StatementKind::kConnect, "DSN=X", "C1"},
-        {"CONNECT TO 'DSN=X  ' AS \"Mixed Name \"", StatementKind::kConnect, "DSN=X",
-         "Mixed Name"},
+        {"CONNECT TO 'DSN=X  ' AS \"Mixed Name \"", StatementKind::kConnect, "DSN=X", "Mixed Name"},
         {"CONNECT TO '   ' AS C1", StatementKind::kConnect, "", "C1"},
-        {"DISCONNECT", StatementKind::kDisconnect, nullptr, nullptr, 0, DescribeChoice::kOutput, true},
+        {"DISCONNECT", StatementKind::kDisconnect, nullptr, nullptr, 0, DescribeChoice::kOutput,
+         true},
         {"DISCONNECT FROM C2", StatementKind::kDisconnect, "C2", nullptr},
         {"DISCONNECT ?", StatementKind::kDisconnect, nullptr, nullptr},
-        {"DESCRIBE S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0, DescribeChoice::kOutput},
+        {"DESCRIBE S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0,
+         DescribeChoice::kOutput},
         {"DESCRIBE INPUT FOR S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0,
          DescribeChoice::kInput},
-        {"DESCRIBE ALL S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0, DescribeChoice::kAll},
+        {"DESCRIBE ALL S1 INTO D1", StatementKind::kDescribe, "S1", nullptr, 0,
+         DescribeChoice::kAll},
         {"EXECUTE S1 USING ?, ?, ?", StatementKind::kExecute, "S1", nullptr, 3},
         {"EXECUTE S1 USING DESCRIPTOR D1", StatementKind::kExecute, "S1", nullptr, 0},
         {"EXECUTE S1", StatementKind::kExecute, "S1", nullptr, 0},
@@ -81,8 +84,8 @@ TEST(Classifier, KeepsWhatEachStatementFormNeeds) {
          "SELECT A, B FROM T WHERE C = ?", nullptr, 2},
         {"SELECT A INTO ? FROM T WHERE N = 'O''BRIEN'", StatementKind::kSelectInto,
          "SELECT A FROM T WHERE N = 'O''BRIEN'", nullptr, 1},
-        {"SELECT \"a\"\"b\" INTO ? FROM T", StatementKind::kSelectInto,
-         "SELECT \"a\"\"b\" FROM T", nullptr, 1},
+        {"SELECT \"a\"\"b\" INTO ? FROM T", StatementKind::kSelectInto, "SELECT \"a\"\"b\" FROM T",
+         nullptr, 1},
         {"SELECT A FROM T WHERE N = 'O''BRIEN'", StatementKind::kOther, "SELECT"},
         {"select a from t", StatementKind::kOther, "select"},
         {"INSERT INTO T VALUES (?)", StatementKind::kOther, "INSERT"},
@@ -117,11 +120,11 @@ TEST(Classifier, RefusesMalformedStatementsWithTheirMessage) {
          "42000 [KESTRUM][ESQL Runtime]End of statement found before end of source"},
         {"SET CONNECTION C1", "42000 [KESTRUM][ESQL Runtime] expected before C1"},
         {"CLOSE", "42000 [KESTRUM][ESQL Runtime]Cursorname missing before: <End of statement> "},
-        {"EXECUTE IMMEDIATE", "42000 [KESTRUM][ESQL Runtime]Statement missing in EXECUTE IMMEDIATE"},
+        {"EXECUTE IMMEDIATE",
+         "42000 [KESTRUM][ESQL Runtime]Statement missing in EXECUTE IMMEDIATE"},
         {"PREPARE S1 FROM", "42000 [KESTRUM][ESQL Runtime]No statement to prepare"},
         {"DESCRIBE S1 D1", "42000 [KESTRUM][ESQL Runtime]INTO expected before D1"},
-        {"EXECUTE S1 USING ?, X",
-         "42000 [KESTRUM][ESQL Runtime]'?' expected before X"},
+        {"EXECUTE S1 USING ?, X", "42000 [KESTRUM][ESQL Runtime]'?' expected before X"},
         {"SELECT A INTO X FROM T", "42000 [KESTRUM][ESQL Runtime]'?' expected before X"},
         {"CLOSE 'unfinished",
          "42000 [KESTRUM][ESQL Runtime]Delimiting quote missing for a literal or a user defined "
@@ -132,6 +135,47 @@ TEST(Classifier, RefusesMalformedStatementsWithTheirMessage) {
         ks::esql::Queue queue;
         EXPECT_FALSE(Classify(queue.get(), text));
         EXPECT_EQ(FirstMessage(queue.get()), message);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct CurrentOfCase {
+    const char* text;
+    const char* cursor;  // null: not positioned
+    const char* table;
+};
+
+// WHERE CURRENT OF is found by its words wherever the text has them outside
+// literals, quoted names and comments, with the table the statement changes.
+TEST(PositionedTarget, FindsTheCursorAndTheTableOfAPositionedStatement) {
+    const CurrentOfCase cases[] = {
+        {"DELETE FROM POS WHERE CURRENT OF C4", "C4", "POS"},
+        {"delete from pos where current of c4", "c4", "pos"},
+        {"UPDATE POS SET V = 9 WHERE CURRENT OF C4", "C4", "POS"},
+        {"UPDATE S.POS SET V = ~V WHERE\n CURRENT  OF \"C 4\"", "C 4", "POS"},
+        {"UPDATE \"Pos\" SET V = 'WHERE CURRENT OF X' WHERE CURRENT OF C1", "C1", "Pos"},
+        {"DELETE POS WHERE CURRENT OF `C1`", "C1", "POS"},
+        {"SELECT 1 FROM T WHERE CURRENT OF C1", "C1", ""},
+        {"UPDATE POS SET V = 1 WHERE ID = 2", nullptr, nullptr},
+        {"UPDATE POS SET V = 'WHERE CURRENT OF C1'", nullptr, nullptr},
+        {"UPDATE POS SET \"WHERE\" = 1 -- WHERE CURRENT OF C1", nullptr, nullptr},
+        {"UPDATE POS /* WHERE CURRENT OF C1 */ SET V = 1", nullptr, nullptr},
+        {"DELETE FROM POS WHERE CURRENT OF", nullptr, nullptr},
+        {"", nullptr, nullptr},
+    };
+    for (const CurrentOfCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::optional<ks::esql::PositionedTarget> target = ks::esql::FindPositionedTarget(c.text);
+        if (c.cursor == nullptr) {
+            EXPECT_FALSE(target.has_value());
+            continue;
+        }
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->cursor, c.cursor);
+        EXPECT_EQ(target->table, c.table);
     }
 }
 

@@ -50,16 +50,7 @@ std::string ExactDecimal(const std::string& database) {
 
 // The decimal text of a numeric host item.
 std::string ValueOf(const HostItem& item) {
-    ks::esql::HostVar var;
-    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
-    var.format = item.format;
-    var.length = item.length;
-    var.precision = item.precision;
-    var.scale = item.scale;
-    var.address = item.address;
-    ks::esql::HostNumber number;
-    ks::esql::ReadHostNumber(var, 0, number);
-    return ks::esql::DecimalText(number);
+    return ks::test::NumberIn(item);
 }
 
 std::string TextOf(const HostItem& item) {
@@ -68,13 +59,7 @@ std::string TextOf(const HostItem& item) {
 }
 
 void SetNumber(HostStorage&, HostItem& item, const std::string& value) {
-    ks::esql::HostVar var;
-    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
-    var.format = item.format;
-    var.length = item.length;
-    var.precision = item.precision;
-    var.scale = item.scale;
-    var.address = item.address;
+    ks::esql::HostVar var = ks::test::HostVarOf(item);
     ks::cobol::Decimal decimal;
     ASSERT_EQ(ks::cobol::ParseDecimal(value, decimal), ks::cobol::ConvertStatus::kOk);
     ASSERT_EQ(ks::esql::StoreHostNumber(var, 0, decimal), ks::cobol::ConvertStatus::kOk);
@@ -94,7 +79,8 @@ TEST_P(EsqlDatabaseTest, CustomerProgramInsertsSumsUpdatesAndRollsBack) {
     EXPECT_NE(program.hdbc(), nullptr);
     program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ +
                  " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), AMOUNT " +
-                 ExactDecimal(GetParam()) + ", "
+                 ExactDecimal(GetParam()) +
+                 ", "
                  "CREATED CHAR(10), BONUS SMALLINT)'");
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     program.Exec("COMMIT WORK");
@@ -107,8 +93,8 @@ TEST_P(EsqlDatabaseTest, CustomerProgramInsertsSumsUpdatesAndRollsBack) {
     HostItem created = storage.Text(10, "2026-12-14");
     HostItem bonus = storage.Number(kSmallint, 4, 0, 2, kComp5);
     bonus.indicator = storage.Indicator();
-    const std::string insert = "INSERT INTO " + table_ +
-                               " (ID, NAME, AMOUNT, CREATED, BONUS) VALUES (?, ?, ?, ?, ?)";
+    const std::string insert =
+        "INSERT INTO " + table_ + " (ID, NAME, AMOUNT, CREATED, BONUS) VALUES (?, ?, ?, ?, ?)";
     const long long kBase = 1234567890123450;  // in cents: sixteen digits
     long long expected_sum = 0;
     for (int i = 1; i <= 1000; ++i) {
@@ -116,8 +102,8 @@ TEST_P(EsqlDatabaseTest, CustomerProgramInsertsSumsUpdatesAndRollsBack) {
         SetText(name, "CUSTOMER " + std::to_string(i));
         long long cents = kBase + i;
         expected_sum += cents;
-        SetNumber(storage, amount, std::to_string(cents / 100) + "." +
-                                       std::to_string(100 + cents % 100).substr(1));
+        SetNumber(storage, amount,
+                  std::to_string(cents / 100) + "." + std::to_string(100 + cents % 100).substr(1));
         SetNumber(storage, bonus, std::to_string(i % 1000));
         *bonus.indicator = i % 2 == 0 ? -1 : 0;
         program.Exec(insert, {id, name, amount, created, bonus});
@@ -143,12 +129,14 @@ TEST_P(EsqlDatabaseTest, CustomerProgramInsertsSumsUpdatesAndRollsBack) {
         std::string text = ValueOf(amount);
         std::string digits;
         for (char c : text) {
-            if (c != '.') digits += c;
+            if (c != '.')
+                digits += c;
         }
         size_t point = text.find('.');
         int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
         long long cents = std::stoll(digits);
-        for (; decimals < 2; ++decimals) cents *= 10;
+        for (; decimals < 2; ++decimals)
+            cents *= 10;
         sum += cents;
         nulls += *bonus.indicator == -1 ? 1 : 0;
         ASSERT_EQ(ValueOf(id), std::to_string(rows));
@@ -225,9 +213,8 @@ TEST_P(EsqlDatabaseTest, ValuesAtTheEdgesOfTheirHostVariables) {
     if (!Connect(program)) {
         GTEST_SKIP() << GetParam() << " is not available";
     }
-    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ +
-                 " (K INTEGER, D " + ExactDecimal(GetParam()) +
-                 ", S SMALLINT, I INTEGER, T VARCHAR(12))'");
+    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ + " (K INTEGER, D " +
+                 ExactDecimal(GetParam()) + ", S SMALLINT, I INTEGER, T VARCHAR(12))'");
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     HostStorage storage;
     HostItem key = storage.Number(kInteger, 9, 0, 4, kComp5, "1");
@@ -271,9 +258,9 @@ TEST_P(EsqlDatabaseTest, ValuesAtTheEdgesOfTheirHostVariables) {
     // A NUMERIC of many digits (PostgreSQL's): those beyond the host
     // variable's scale are dropped, those before its point must fit.
     if (std::string(GetParam()) == "postgresql") {
-        program.Exec("SELECT 12.34 + CAST('1e-300' AS NUMERIC) INTO ? FROM " + table_ +
-                         " WHERE K = 1",
-                     {narrow});
+        program.Exec(
+            "SELECT 12.34 + CAST('1e-300' AS NUMERIC) INTO ? FROM " + table_ + " WHERE K = 1",
+            {narrow});
         EXPECT_EQ(program.code(), 0) << program.Outcome();
         EXPECT_EQ(ValueOf(narrow), "12.34");
         program.Exec("SELECT CAST('1e150' AS NUMERIC) INTO ? FROM " + table_ + " WHERE K = 1",
@@ -344,9 +331,12 @@ TEST_P(EsqlDatabaseTest, PreparesExecutesDescribesAndFetchesThroughTheSqlda) {
     EXPECT_EQ(ks::esql::GetBinary(vars[0].sqltype, 2, false) & ~1, 496);
     EXPECT_EQ(ks::esql::GetBinary(vars[0].name_length, 2, false), 1);
     EXPECT_EQ(std::toupper(vars[0].sqlname[0]), 'A');
-    if (std::string(GetParam()) != "sqlite") {  // its driver describes decimals as text
+    if (std::string(GetParam()) != "sqlite") {
         EXPECT_EQ(ks::esql::GetBinary(vars[2].sqltype, 2, false), 485);  // nullable
         EXPECT_EQ(ks::esql::GetBinary(vars[2].sqllen, 2, false), 9 * 256 + 2);
+    } else {  // SQLite's driver describes a DECIMAL as VARCHAR
+        EXPECT_EQ(ks::esql::GetBinary(vars[2].sqltype, 2, false), 449);
+        EXPECT_EQ(ks::esql::GetBinary(vars[2].sqllen, 2, false), 9);
     }
     // The program takes C as PIC S9(7)V99 COMP-3 whatever was described.
     ks::esql::PutBinary(vars[2].sqltype, 2, 484, false);
@@ -389,8 +379,7 @@ TEST_P(EsqlDatabaseTest, PreparesExecutesDescribesAndFetchesThroughTheSqlda) {
     program.Exec("EXECUTE S1 USING ?, ?, ?", {a, b, c});
     EXPECT_EQ(program.code(), -1);
     if (refused) {
-        EXPECT_EQ(program.Outcome(),
-                  "-1 HY000 [KESTRUM][ESQL Runtime]Statement is not prepared");
+        EXPECT_EQ(program.Outcome(), "-1 HY000 [KESTRUM][ESQL Runtime]Statement is not prepared");
     }
     program.Exec("PREPARE S3 FROM 'COMMIT'");
     EXPECT_EQ(program.Outcome(), "-1 HY000 [KESTRUM][ESQL Runtime]Statement is not preparable");
@@ -495,7 +484,8 @@ TEST_P(EsqlDatabaseTest, FetchesCursorsByOrientationAndIntoTargets) {
     if (!Connect(program)) {
         GTEST_SKIP() << GetParam() << " is not available";
     }
-    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ + " (A INTEGER, B INTEGER, C INTEGER)'");
+    program.Exec("EXECUTE IMMEDIATE 'CREATE TABLE " + table_ +
+                 " (A INTEGER, B INTEGER, C INTEGER)'");
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     for (int i = 1; i <= 4; ++i) {
         std::string n = std::to_string(i);
@@ -605,6 +595,14 @@ TEST_P(EsqlDatabaseTest, DisconnectsFromAnOpenTransactionByRollingItBack) {
     program.Exec("SELECT COUNT(*) INTO ? FROM " + table_, {count});
     ASSERT_EQ(program.code(), 0) << program.Outcome();
     EXPECT_EQ(ValueOf(count), "0");
+    // The program's end (its exit procedure) rolls back as well.
+    program.Exec("INSERT INTO " + table_ + " VALUES (2)");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    KSSQLEXITPROC();
+    ASSERT_TRUE(Connect(program, "T3"));
+    program.Exec("SELECT COUNT(*) INTO ? FROM " + table_, {count});
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(ValueOf(count), "0");
     program.Exec("EXECUTE IMMEDIATE 'DROP TABLE " + table_ + "'");
     program.Exec("COMMIT");
 }
@@ -631,7 +629,9 @@ TEST_P(EsqlDatabaseTest, ExecutesWithTheInputEntriesOfTheSqlda) {
     const std::string database = GetParam();
     EXPECT_EQ(std::to_string(ks::esql::GetBinary(vars[0].sqltype, 2, false)) + " " +
                   std::to_string(ks::esql::GetBinary(vars[1].sqltype, 2, false)),
-              database == "sqlite" ? "1 1" : database == "postgresql" ? "497 449" : "448 448");
+              database == "sqlite"       ? "1 1"
+              : database == "postgresql" ? "497 449"
+                                         : "448 448");
     // The program's own fields: a PIC S9(9) COMP-5 and a PIC X(8).
     std::int32_t a = 42;
     char b[8] = {'F', 'O', 'R', 'T', 'Y', ' ', ' ', ' '};

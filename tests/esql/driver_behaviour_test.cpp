@@ -17,9 +17,7 @@ using ks::test::HostItem;
 using ks::test::HostStorage;
 
 std::string Trimmed(const HostItem& item) {
-    std::string text(reinterpret_cast<const char*>(item.address), static_cast<size_t>(item.length));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return ks::test::TextIn(item);
 }
 
 // A program's connection to the database of the test and its table.
@@ -166,13 +164,11 @@ INSTANTIATE_TEST_SUITE_P(Drivers, EsqlFailedStatementTest,
                              return name;
                          });
 
-// WHERE CURRENT OF goes to the driver as written. SQLite's and PostgreSQL's
-// refuse it; MariaDB's rewrites it into a searched UPDATE by the values the
-// cursor read: a row holding a NULL is not found, and where the cursor's
-// columns hold no key every row with those values changes. An UPDATE by
-// the row's key does what it means on all three.
-// (EsqlDriverTest.PositionedUpdateWithoutAKeyChangesEveryRowOnMariaDb:
-// a cursor over a table without a key.)
+// WHERE CURRENT OF of a cursor that reads its table's key goes to the
+// driver as written. SQLite's and PostgreSQL's refuse it; MariaDB's rewrites
+// it into a searched UPDATE by the values the cursor read: a row holding a
+// NULL is not found. An UPDATE by the row's key does what it means on all
+// three. (EsqlPositionedWriteTest: a cursor without the key is refused.)
 struct PositionedCase {
     const char* name;
     const char* cursor;   // the cursor's columns and WHERE
@@ -244,34 +240,137 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(param_info.param).name;
     });
 
-// Over a table without a key MariaDB's driver updates every row for the
-// one the cursor read; the others refuse, as above.
-TEST_P(EsqlDriverTest, PositionedUpdateWithoutAKeyChangesEveryRowOnMariaDb) {
+// A positioned UPDATE or DELETE goes to the driver only where the cursor
+// delivers its table's whole primary key: MariaDB's driver turns WHERE
+// CURRENT OF into a statement matching the fetched values, which without
+// the key changed every row of the table. The run time refuses the others
+// itself, however the statement comes (directly, through EXECUTE
+// IMMEDIATE, prepared), and the table stays as it was.
+struct PositionedWrite {
+    const char* name;
+    const char* cursor;     // the cursor's columns
+    const char* statement;  // {} the table
+    const char* via;        // "", "immediate" or "prepared"
+    bool refused;           // by the run time; else the driver's answer
+};
+
+const PositionedWrite kPositionedWrites[] = {
+    {"DeleteWithoutKey", "N", "DELETE FROM {} WHERE CURRENT OF C4", "", true},
+    {"UpdateWithoutKey", "N", "UPDATE {} SET V = 9 WHERE CURRENT OF C4", "", true},
+    {"ImmediateDeleteWithoutKey", "N", "DELETE FROM {} WHERE CURRENT OF C4", "immediate", true},
+    {"PreparedUpdateWithoutKey", "N", "UPDATE {} SET V = 9 WHERE CURRENT OF C4", "prepared", true},
+    {"OtherTable", "ID, N", "DELETE FROM NOSUCH WHERE CURRENT OF C4", "", true},
+    {"DeleteWithKey", "ID, N", "DELETE FROM {} WHERE CURRENT OF C4", "", false},
+};
+
+class EsqlPositionedWriteTest
+    : public EsqlTableTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, PositionedWrite>> {
+  protected:
+    std::string database() const override { return std::get<0>(GetParam()); }
+};
+
+TEST_P(EsqlPositionedWriteTest, NeverChangesARowTheCursorDidNotDeliver) {
+    const PositionedWrite& param = std::get<1>(GetParam());
     EsqlProgram program;
     if (!Connect(program)) {
         GTEST_SKIP() << database() << " is not available";
     }
-    program.Exec("CREATE TABLE " + table_ + " (N INTEGER, V INTEGER)");
+    program.Exec("CREATE TABLE " + table_ +
+                 " (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER, N INTEGER)");
     ASSERT_EQ(program.code(), 0) << program.Outcome();
-    for (const char* row : {"1, 0", "2, 0", "3, 0"}) {
+    for (const char* row : {"1, 0, 5", "2, 0, NULL", "3, 0, 7"}) {
         program.Exec("INSERT INTO " + table_ + " VALUES (" + row + ")");
         ASSERT_EQ(program.code(), 0) << program.Outcome();
     }
     HostStorage storage;
+    HostItem id = storage.Integer();
     HostItem n = storage.Integer();
-    program.Exec("SELECT N FROM " + table_, {}, "C1");
+    n.indicator = storage.Indicator();
+    program.Exec(std::string("SELECT ") + param.cursor + " FROM " + table_ + " ORDER BY ID", {},
+                 "C4");
     ASSERT_EQ(program.code(), 0) << program.Outcome();
-    program.Fetch("C1", {n});
+    if (std::string(param.cursor) == "N") {
+        program.Fetch("C4", {n});
+    } else {
+        program.Fetch("C4", {id, n});
+    }
     ASSERT_EQ(program.code(), 0) << program.Outcome();
-    program.Exec("UPDATE " + table_ + " SET V = 9 WHERE CURRENT OF C1");
+    std::string sql = param.statement;
+    if (size_t at = sql.find("{}"); at != std::string::npos) {
+        sql.replace(at, 2, table_);
+    }
+    const std::string via = param.via;
+    bool sent = true;
+    if (via == "immediate") {
+        program.Exec("EXECUTE IMMEDIATE '" + sql + "'");
+    } else if (via == "prepared") {
+        program.Exec("PREPARE S1 FROM '" + sql + "'");
+        sent = program.code() == 0;  // SQLite's driver refuses the text itself
+        if (sent) {
+            program.Exec("EXECUTE S1");
+        }
+    } else {
+        program.Exec(sql);
+    }
     const bool mariadb = database() == "mariadb";
-    EXPECT_EQ(program.code(), mariadb ? 0 : -1) << program.Outcome();
-    EXPECT_EQ(program.rows(), mariadb ? 3 : 0);
-    program.Exec("CLOSE C1");
-    HostItem count = storage.Text(12);
-    program.Exec("SELECT COUNT(*) INTO ? FROM " + table_ + " WHERE V = 9", {count});
+    int left = 3;
+    if (param.refused && sent) {
+        EXPECT_EQ(program.Outcome(),
+                  "-1 HY000 [KESTRUM][ESQL Runtime]Update by key: cursor C4 lacks its table's key");
+    } else if (!param.refused) {
+        // Where the key is read the driver has the statement: MariaDB's
+        // deletes the row the cursor delivered, the others refuse.
+        EXPECT_EQ(program.code(), mariadb ? 0 : -1) << program.Outcome();
+        EXPECT_EQ(program.rows(), mariadb ? 1 : 0);
+        left = mariadb ? 2 : 3;
+    } else {
+        EXPECT_EQ(program.code(), -1) << program.Outcome();
+    }
+    program.Exec("CLOSE C4");
     EXPECT_EQ(program.code(), 0) << program.Outcome();
-    EXPECT_EQ(Trimmed(count), mariadb ? "3" : "0");
+    EXPECT_EQ(Count(program), left);
+    HostItem changed = storage.Text(12);
+    program.Exec("SELECT COUNT(*) INTO ? FROM " + table_ + " WHERE V = 9", {changed});
+    EXPECT_EQ(program.code(), 0) << program.Outcome();
+    EXPECT_EQ(Trimmed(changed), "0");
+    // A positioned statement naming no open cursor goes nowhere either.
+    program.Exec("DELETE FROM " + table_ + " WHERE CURRENT OF C4");
+    EXPECT_EQ(program.Outcome(), "-1 HY000 [KESTRUM][ESQL Runtime]Invalid cursor name");
+    EXPECT_EQ(Count(program), left);
+    DropTable(program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Databases, EsqlPositionedWriteTest,
+    ::testing::Combine(::testing::Values("sqlite", "postgresql", "mariadb"),
+                       ::testing::ValuesIn(kPositionedWrites)),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, PositionedWrite>>& param_info) {
+        return std::string(std::get<0>(param_info.param)) + "_" +
+               std::get<1>(param_info.param).name;
+    });
+
+// A failed CHECK or NOT NULL constraint has no common SQLSTATE: SQLite's
+// driver answers HY000 for both, PostgreSQL 23514 and 23502, MariaDB 23000.
+// Nothing is inserted either way.
+TEST_P(EsqlDriverTest, AnswersConstraintFailuresWithEachDatabasesSqlstate) {
+    EsqlProgram program;
+    if (!Connect(program)) {
+        GTEST_SKIP() << database() << " is not available";
+    }
+    program.Exec("CREATE TABLE " + table_ + " (ID INTEGER NOT NULL, Q INTEGER CHECK (Q >= 0))");
+    ASSERT_EQ(program.code(), 0) << program.Outcome();
+    const std::string expected = database() == "sqlite"       ? "HY000 HY000"
+                                 : database() == "postgresql" ? "23514 23502"
+                                                              : "23000 23000";
+    program.Exec("INSERT INTO " + table_ + " VALUES (1, -1)");
+    EXPECT_EQ(program.code(), -1) << program.Outcome();
+    std::string states = program.state();
+    program.Exec("INSERT INTO " + table_ + " VALUES (NULL, 1)");
+    EXPECT_EQ(program.code(), -1) << program.Outcome();
+    states += " " + program.state();
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(Count(program), 0);
     DropTable(program);
 }
 

@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "lib/base/platform/files/tempfile.h"
 #include "lib/base/registry/registry.h"
 #include "lib/base/registry/registry_memory.h"
-#include "lib/base/platform/files/tempfile.h"
 #include "runtime/esql/entries/entry.h"
 #include "runtime/esql/process/settings.h"
+#include "tests/esql/esql_harness.h"
 #include "tests/support/databases/test_databases.h"
 
 namespace ks::test {
@@ -45,6 +46,22 @@ class EsqlTest : public ::testing::Test {
         return db.connection;
     }
     std::string File(const std::string& name) const { return dir_.File(name); }
+    // Connects the program to the database as MAIN; false when the
+    // database cannot be had (the test skips) or the CONNECT failed.
+    bool ConnectTo(EsqlProgram& program, const std::string& database) {
+        std::string connection = ConnectionString(database);
+        if (connection.empty()) {
+            return false;
+        }
+        program.Exec("CONNECT TO '" + connection + "' AS MAIN");
+        EXPECT_EQ(program.code(), 0) << program.Outcome();
+        return program.code() == 0;
+    }
+    // A statement that must not fail.
+    void Run(EsqlProgram& program, const std::string& sql) {
+        program.Exec(sql);
+        ASSERT_GE(program.code(), 0) << sql << ": " << program.Outcome();
+    }
 
   private:
     std::shared_ptr<reg::Store> store_;

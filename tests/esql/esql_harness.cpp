@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "lib/base/text/ebcdic.h"
 #include "lib/base/platform/process/process.h"
+#include "lib/base/text/ebcdic.h"
 #include "lib/cobol/decimal.h"
 #include "runtime/esql/entries/entry.h"
 #include "runtime/esql/hostvars/hostvalue.h"
@@ -24,23 +24,42 @@ HostItem HostStorage::Text(int length, std::string_view value) {
     return {1, length, length, 0, 0, bytes.data(), nullptr};
 }
 
+esql::HostVar HostVarOf(const HostItem& item) {
+    esql::HostVar var;
+    var.sql_type = static_cast<SQLSMALLINT>(item.sql_type);
+    var.precision = item.precision;
+    var.scale = item.scale;
+    var.length = item.length;
+    var.format = item.format;
+    var.address = item.address;
+    return var;
+}
+
 HostItem HostStorage::Number(int sql_type, int precision, int scale, int length, int format,
                              std::string_view value) {
     std::vector<unsigned char>& bytes = items_.emplace_back(static_cast<size_t>(length), 0);
     HostItem item{sql_type, precision, length, scale, format, bytes.data(), nullptr};
-    esql::HostVar var;
-    var.sql_type = static_cast<SQLSMALLINT>(sql_type);
-    var.precision = precision;
-    var.scale = scale;
-    var.length = length;
-    var.format = format;
-    var.address = bytes.data();
+    esql::HostVar var = HostVarOf(item);
     cobol::Decimal decimal;
     if (cobol::ParseDecimal(value, decimal) != cobol::ConvertStatus::kOk ||
         esql::StoreHostNumber(var, 0, decimal) != cobol::ConvertStatus::kOk) {
         ADD_FAILURE_AT(__FILE__, __LINE__);
     }
     return item;
+}
+
+std::string NumberIn(const HostItem& item) {
+    esql::HostNumber number;
+    if (esql::ReadHostNumber(HostVarOf(item), 0, number) != cobol::ConvertStatus::kOk) {
+        return "unreadable";
+    }
+    return esql::DecimalText(number);
+}
+
+std::string TextIn(const HostItem& item) {
+    std::string text(reinterpret_cast<const char*>(item.address), static_cast<size_t>(item.length));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 std::int16_t* HostStorage::Indicator(std::int16_t value) {
@@ -180,9 +199,9 @@ void* EsqlProgram::hdbc() const {
 }
 
 std::vector<unsigned char> MakeSqlda(int entries, bool big_endian) {
-    std::vector<unsigned char> sqlda(sizeof(esql::SqldaHeaderImage) +
-                                         sizeof(esql::SqlvarImage) * static_cast<size_t>(entries),
-                                     0);
+    std::vector<unsigned char> sqlda(
+        sizeof(esql::SqldaHeaderImage) + sizeof(esql::SqlvarImage) * static_cast<size_t>(entries),
+        0);
     std::memcpy(sqlda.data(), "SQLDA   ", 8);
     esql::PutBinary(sqlda.data() + 12, 2, entries, big_endian);
     return sqlda;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/esql/hostvars/hostvar.h"
 #include "runtime/esql/layout/areas.h"
 
 namespace ks::test {
@@ -84,6 +85,13 @@ class EsqlProgram {
     esql::SqlcaImage sqlca_{};
     std::vector<unsigned char> block_;
 };
+
+// The run time's description of a host item.
+esql::HostVar HostVarOf(const HostItem& item);
+// The decimal text a numeric host item holds ("unreadable" when it holds
+// no number of its form), and a text item without its trailing blanks.
+std::string NumberIn(const HostItem& item);
+std::string TextIn(const HostItem& item);
 
 // A descriptor area of `entries` SQLVAR entries.
 std::vector<unsigned char> MakeSqlda(int entries, bool big_endian = false);

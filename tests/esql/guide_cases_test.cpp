@@ -50,17 +50,7 @@ HostItem TimestampItem(HostStorage& storage, int sql_type) {
 class EsqlGuideTest : public ks::test::EsqlTest {
   protected:
     bool Connect(EsqlProgram& program, const std::string& database) {
-        std::string connection = ConnectionString(database);
-        if (connection.empty()) {
-            return false;
-        }
-        program.Exec("CONNECT TO '" + connection + "' AS MAIN");
-        EXPECT_EQ(program.code(), 0) << program.Outcome();
-        return program.code() == 0;
-    }
-    void Run(EsqlProgram& program, const std::string& sql) {
-        program.Exec(sql);
-        ASSERT_GE(program.code(), 0) << sql << ": " << program.Outcome();
+        return ConnectTo(program, database);
     }
     std::string table_ = ks::test::UniqueName("guide");
 };

@@ -1,6 +1,7 @@
 // Numbers in host variables: every host data format code stored and read
-// back at the edges of its precision, the rounding and dropping of digits,
-// and values that do not fit (the host variable left as it was).
+// back at the edges of its precision, the rounding to the scale, values
+// that do not fit (the host variable left as it was), and bytes that are no
+// number of their form.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,6 +44,10 @@ TEST(HostValue, StoresEveryFormatAtItsEdgesAndReadsItBack) {
         {4, 4, 7, 2, "12345.67", "1234567C", "12345.67"},
         {4, 4, 7, 2, "12345.678", "1234568C", "12345.68"},
         {4, 4, 7, 2, "12.344", "0001234C", "12.34"},
+        {4, 4, 7, 2, "12.345", "0001235C", "12.35"},  // every form rounds at its scale
+        {4, 4, 7, 2, "-12.3449", "0001234D", "-12.34"},
+        {4, 4, 7, 2, "-0.004", "0000000C", "0"},
+        {0, 4, 7, 2, "-0.004", "0000000F", "0"},  // rounds to zero: fits unsigned
         {4, 4, 7, 2, "-0.5", "0000050D", "-0.5"},
         {4, 4, 7, 2, "99999.99", "9999999C", "99999.99"},
         {4, 4, 7, 2, "-99999.99", "9999999D", "-99999.99"},
@@ -75,6 +80,9 @@ TEST(HostValue, StoresEveryFormatAtItsEdgesAndReadsItBack) {
         {2, 3, 3, 0, "-123", "", ""},
         {7, 3, 3, 0, "-123", "313273", "-123"},
         {7, 5, 5, 2, "1.5", "3030313530", "1.5"},
+        {7, 5, 5, 2, "1.2351", "3030313234", "1.24"},
+        {7, 5, 5, 2, "999.9951", "", ""},
+        {2, 5, 5, 2, "999.9949", "3939393939", "999.99"},
         {9, 4, 3, 0, "-12", "3031322D", "-12"},
         {10, 4, 3, 0, "12", "2B303132", "12"},
         // EBCDIC zoned with the sign in the last digit
@@ -88,6 +96,8 @@ TEST(HostValue, StoresEveryFormatAtItsEdgesAndReadsItBack) {
         {6, 4, 9, 0, "2147483647", "FFFFFF7F", "2147483647", 0, SQL_INTEGER},
         {6, 4, 9, 0, "-2147483648", "00000080", "-2147483648", 0, SQL_INTEGER},
         {6, 4, 9, 0, "2147483648", "", "", 0, SQL_INTEGER},
+        {6, 4, 9, 0, "999.9949", "E8030000", "1000", 0, SQL_INTEGER},
+        {6, 4, 9, 0, "1.2351", "01000000", "1", 0, SQL_INTEGER},
         {6, 2, 4, 0, "-32768", "0080", "-32768", 0, SQL_SMALLINT},
         {6, 2, 4, 0, "32768", "", "", 0, SQL_SMALLINT},
         {5, 2, 4, 0, "-32768", "8000", "-32768", 0, SQL_SMALLINT},
@@ -137,6 +147,67 @@ TEST(HostValue, ReadsASignNibbleOfBAsNegative) {
     ASSERT_EQ(ks::esql::ReadHostNumber(var, 0, number), ks::cobol::ConvertStatus::kOk);
     EXPECT_EQ(ks::esql::DecimalText(number), "-123");
     EXPECT_DOUBLE_EQ(ks::esql::DoubleOf(number), -123.0);
+}
+
+struct FormCase {
+    const char* what;
+    int format;
+    std::vector<unsigned char> bytes;
+    bool valid;
+    unsigned flags = 0;
+};
+
+// Digits where digits belong and a sign where the sign belongs: spaces are
+// no zeros, a packed field's last nibble is its sign (A to F).
+TEST(HostValue, ReadsOnlyBytesThatAreANumberOfTheirForm) {
+    const unsigned ebcdic = ks::esql::kFlagEbcdic;
+    const FormCase cases[] = {
+        {"packed sign C", 4, {0x12, 0x3C}, true},
+        {"packed sign D", 4, {0x12, 0x3D}, true},
+        {"packed sign F", 4, {0x12, 0x3F}, true},
+        {"packed sign A", 4, {0x12, 0x3A}, true},
+        {"packed sign E", 4, {0x12, 0x3E}, true},
+        {"packed sign 0", 4, {0x12, 0x30}, false},
+        {"packed sign 9", 4, {0x12, 0x39}, false},
+        {"packed spaces", 4, {0x20, 0x20}, false},
+        {"packed low-values", 4, {0x00, 0x00}, false},
+        {"unsigned packed spaces", 0, {0x20, 0x20}, false},
+        {"unsigned packed sign F", 0, {0x12, 0x3F}, true},
+        {"packed digit nibble", 4, {0x1A, 0x3C}, false},
+        {"packed digits only", 13, {0x12, 0x34}, true},
+        {"zoned", 2, {'1', '2', '3'}, true},
+        {"zoned spaces", 2, {' ', ' ', ' '}, false},
+        {"zoned leading space", 2, {' ', '2', '3'}, false},
+        {"zoned letter", 7, {'1', 'A', '3'}, false},
+        {"zoned negative", 7, {'1', '2', 's'}, true},
+        {"zoned unsigned negative", 2, {'1', '2', 's'}, false},
+        {"zoned low-values", 7, {0, 0, 0}, false},
+        {"trailing sign", 9, {'1', '2', '-'}, true},
+        {"trailing sign blank", 9, {'1', '2', ' '}, false},
+        {"leading sign", 10, {'+', '1', '2'}, true},
+        {"leading sign digit space", 10, {'+', ' ', '2'}, false},
+        {"ebcdic zoned", 2, {0xF1, 0xF2, 0xF3}, true, ebcdic},
+        {"ebcdic zoned negative", 7, {0xF1, 0xF2, 0xD3}, true, ebcdic},
+        {"ebcdic zoned positive", 7, {0xF1, 0xF2, 0xC3}, true, ebcdic},
+        {"ebcdic zoned spaces", 7, {0x40, 0x40, 0x40}, false, ebcdic},
+        {"ebcdic zoned letter", 2, {0xF1, 0xC1, 0xF3}, false, ebcdic},
+        {"ebcdic sign in the middle", 7, {0xF1, 0xD2, 0xF3}, false, ebcdic},
+        {"binary", 6, {0x20, 0x20}, true},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = c.bytes;
+        HostVar var;
+        var.sql_type = SQL_DECIMAL;
+        var.format = c.format;
+        var.length = static_cast<int>(bytes.size());
+        var.precision = 3;
+        var.address = bytes.data();
+        HostNumber number;
+        EXPECT_EQ(
+            ks::esql::ReadHostNumber(var, c.flags, number),
+            c.valid ? ks::cobol::ConvertStatus::kOk : ks::cobol::ConvertStatus::kInvalidCharacter);
+    }
 }
 
 }  // namespace

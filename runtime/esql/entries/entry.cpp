@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "lib/base/text/ebcdic.h"
 #include "lib/base/platform/entryguard.h"
+#include "lib/base/text/ebcdic.h"
 #include "runtime/esql/execute/executors.h"
 #include "runtime/esql/layout/byteorder.h"
 #include "runtime/esql/layout/sqlca.h"
@@ -31,8 +31,9 @@ class ReportToSqlca {
             return;
         }
         WriteSqlca(SqlcaOf(sqlca_), FlagsOf(BlockOf(block_)),
-                   SqlcaOutcome{-1, no_memory ? "HY001" : "HY000", no_memory ? "[KESTRUM][ESQL Runtime]Not enough memory"
-                                      : "[KESTRUM][ESQL Runtime]Internal error"});
+                   SqlcaOutcome{-1, no_memory ? "HY001" : "HY000",
+                                no_memory ? "[KESTRUM][ESQL Runtime]Not enough memory"
+                                          : "[KESTRUM][ESQL Runtime]Internal error"});
     }
 
   private:
@@ -65,8 +66,8 @@ void InStatement(unsigned char* sqlca_bytes, unsigned char* block_bytes, Body bo
 }
 
 // Fails the statement with an error of its own and ends its call context.
-void FailBinding(SqlcaImage& sqlca, BlockImage& block, Environment& environment,
-                 const char* state, const char* text) {
+void FailBinding(SqlcaImage& sqlca, BlockImage& block, Environment& environment, const char* state,
+                 const char* text) {
     Raise(sqlca, FlagsOf(block), environment.settings, environment.context->queue.get(), state,
           text);
     environment.context.reset();
@@ -79,7 +80,7 @@ struct BindFields {
 BindFields ReadBindFields(const BlockImage& block) {
     const auto& bind = *reinterpret_cast<const BindImage*>(block.area);
     return {GetBig32(bind.precision), GetBig32(bind.length), GetBig16(bind.number),
-            GetBig16(bind.sql_type), GetBig16(bind.scale), GetBig16(bind.format)};
+            GetBig16(bind.sql_type),  GetBig16(bind.scale),  GetBig16(bind.format)};
 }
 
 }  // namespace
@@ -121,27 +122,32 @@ int KSSQLBEGINSTMT(unsigned char* Sqlca, unsigned char* Block) {
 int KSSQLBINDPARAMETER(unsigned char* Sqlca, unsigned char* Block, unsigned char* HostVariable) {
     ks::GuardVoidEntry(
         [&] {
-            InStatement(Sqlca, Block, [&](SqlcaImage& sqlca, BlockImage& block,
-                                                 Environment& environment) {
-                BindFields fields = ReadBindFields(block);
-                HostVar var;
-                var.number = fields.number;
-                var.sql_type = static_cast<SQLSMALLINT>(fields.sql_type);
-                var.c_type = CTypeOf(fields.sql_type);
-                var.precision = fields.precision;
-                var.scale = fields.scale;
-                var.length = fields.length;
-                var.format = fields.format;
-                var.address = HostVariable;
-                if (HostVariable == nullptr || var.length <= 0 || var.length > kMaxCharacterLength) {
-                    std::string text = "Host variable " + std::to_string(var.number) +
-                                       " has no address or a length outside 1 to " +
-                                       std::to_string(kMaxCharacterLength);
-                    FailBinding(sqlca, block, environment, "HY090", text.c_str());
-                    return;
-                }
-                environment.context->parameters[var.number] = std::move(var);
-            });
+            InStatement(
+                Sqlca, Block, [&](SqlcaImage& sqlca, BlockImage& block, Environment& environment) {
+                    BindFields fields = ReadBindFields(block);
+                    HostVar var;
+                    var.number = fields.number;
+                    var.sql_type = static_cast<SQLSMALLINT>(fields.sql_type);
+                    var.c_type = CTypeOf(fields.sql_type);
+                    var.precision = fields.precision;
+                    var.scale = fields.scale;
+                    var.length = fields.length;
+                    var.format = fields.format;
+                    var.address = HostVariable;
+                    if (HostVariable == nullptr || var.length <= 0 ||
+                        var.length > kMaxCharacterLength) {
+                        std::string text = "Host variable " + std::to_string(var.number) +
+                                           " has no address or a length outside 1 to " +
+                                           std::to_string(kMaxCharacterLength);
+                        FailBinding(sqlca, block, environment, "HY090", text.c_str());
+                        return;
+                    }
+                    if (std::optional<BindingFault> fault = FaultOfBinding(var)) {
+                        FailBinding(sqlca, block, environment, fault->state, fault->text.c_str());
+                        return;
+                    }
+                    environment.context->parameters[var.number] = std::move(var);
+                });
         },
         ReportToSqlca(Sqlca, Block));
     return 0;
@@ -151,18 +157,18 @@ int KSSQLBINDINDICATOR(unsigned char* Sqlca, unsigned char* Block,
                        unsigned char* IndicatorVariable) {
     ks::GuardVoidEntry(
         [&] {
-            InStatement(Sqlca, Block, [&](SqlcaImage& sqlca, BlockImage& block,
-                                                 Environment& environment) {
-                BindFields fields = ReadBindFields(block);
-                HostVars& parameters = environment.context->parameters;
-                auto found = parameters.find(fields.number);
-                if (found == parameters.end()) {
-                    FailBinding(sqlca, block, environment, "HY000", "Illegal parameter number");
-                    return;
-                }
-                found->second.indicator =
-                    Indicator{IndicatorVariable, fields.length, fields.sql_type, fields.format};
-            });
+            InStatement(
+                Sqlca, Block, [&](SqlcaImage& sqlca, BlockImage& block, Environment& environment) {
+                    BindFields fields = ReadBindFields(block);
+                    HostVars& parameters = environment.context->parameters;
+                    auto found = parameters.find(fields.number);
+                    if (found == parameters.end()) {
+                        FailBinding(sqlca, block, environment, "HY000", "Illegal parameter number");
+                        return;
+                    }
+                    found->second.indicator =
+                        Indicator{IndicatorVariable, fields.length, fields.sql_type, fields.format};
+                });
         },
         ReportToSqlca(Sqlca, Block));
     return 0;
@@ -182,25 +188,29 @@ int KSSQLBINDDESCRIPTOR(unsigned char* Sqlca, unsigned char* Block, unsigned cha
 int KSSQLEXECDIRECT(unsigned char* Sqlca, unsigned char* Block) {
     ks::GuardVoidEntry(
         [&] {
-            InStatement(Sqlca, Block, [&](SqlcaImage& sqlca, BlockImage& block,
-                                                 Environment& environment) {
-                // The context ends with the statement, whatever happens to it.
-                std::unique_ptr<CallContext> context = std::move(environment.context);
-                Run run(sqlca, block, environment, *context);
-                std::int32_t length = GetBig32(block.statement_length);
-                if (length < 0) {
-                    run.Raise("HY090", "Invalid statement length");
-                    return;
-                }
-                // A private copy: the program's block keeps its text as it was.
-                std::string text = run.TextIn(block.area, static_cast<size_t>(length));
-                std::optional<Classification> statement = Classify(run.queue(), text);
-                if (!statement) {
-                    run.RaiseQueued();
-                    return;
-                }
-                RunStatement(run, *statement);
-            });
+            InStatement(
+                Sqlca, Block, [&](SqlcaImage& sqlca, BlockImage& block, Environment& environment) {
+                    // The context ends with the statement, whatever happens to it.
+                    std::unique_ptr<CallContext> context = std::move(environment.context);
+                    Run run(sqlca, block, environment, *context);
+                    std::int32_t length = GetBig32(block.statement_length);
+                    if (length < 0 || length > kStatementCapacity) {
+                        // The text field ends the block: a longer length would
+                        // read the program's storage behind it.
+                        std::string text = "Statement length " + std::to_string(length) +
+                                           " is outside 0 to " + std::to_string(kStatementCapacity);
+                        run.Raise("HY090", text.c_str());
+                        return;
+                    }
+                    // A private copy: the program's block keeps its text as it was.
+                    std::string text = run.TextIn(block.area, static_cast<size_t>(length));
+                    std::optional<Classification> statement = Classify(run.queue(), text);
+                    if (!statement) {
+                        run.RaiseQueued();
+                        return;
+                    }
+                    RunStatement(run, *statement);
+                });
         },
         ReportToSqlca(Sqlca, Block));
     return 0;
@@ -209,12 +219,12 @@ int KSSQLEXECDIRECT(unsigned char* Sqlca, unsigned char* Block) {
 int KSSQLFETCH(unsigned char* Sqlca, unsigned char* Block) {
     ks::GuardVoidEntry(
         [&] {
-            InStatement(Sqlca, Block, [&](SqlcaImage& sqlca, BlockImage& block,
-                                                 Environment& environment) {
-                std::unique_ptr<CallContext> context = std::move(environment.context);
-                Run run(sqlca, block, environment, *context);
-                FetchCursor(run);
-            });
+            InStatement(Sqlca, Block,
+                        [&](SqlcaImage& sqlca, BlockImage& block, Environment& environment) {
+                            std::unique_ptr<CallContext> context = std::move(environment.context);
+                            Run run(sqlca, block, environment, *context);
+                            FetchCursor(run);
+                        });
         },
         ReportToSqlca(Sqlca, Block));
     return 0;

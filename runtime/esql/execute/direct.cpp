@@ -22,9 +22,11 @@ class StatementHandle {
     StatementHandle(const StatementHandle&) = delete;
     StatementHandle& operator=(const StatementHandle&) = delete;
     SQLHSTMT get() const { return statement_; }
-    SQLHSTMT release() { SQLHSTMT statement = statement_;
+    SQLHSTMT release() {
+        SQLHSTMT statement = statement_;
         statement_ = SQL_NULL_HSTMT;
-        return statement; }
+        return statement;
+    }
 
   private:
     SQLHSTMT statement_;
@@ -54,6 +56,9 @@ void ExecuteImmediate(Run& run, const Classification& statement) {
         if (!text) {
             return;
         }
+    }
+    if (!AllowPositioned(run, *connection, *text)) {
+        return;
     }
     StatementHandle handle(run.NewStatement(*connection));
     if (handle.get() == SQL_NULL_HSTMT) {
@@ -128,6 +133,13 @@ void ExecuteOther(Run& run, const Classification& statement) {
             }
         }
     }
+    BlockImage& block = run.block();
+    std::string text =
+        run.TextIn(block.area, static_cast<size_t>(GetBig32(block.statement_length)));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!AllowPositioned(run, *connection, text)) {
+        return;
+    }
     StatementHandle handle(run.NewStatement(*connection));
     if (handle.get() == SQL_NULL_HSTMT) {
         return;
@@ -136,9 +148,6 @@ void ExecuteOther(Run& run, const Classification& statement) {
     if (!run.BindInputs(handle.get(), 1, parameters)) {
         return;
     }
-    BlockImage& block = run.block();
-    std::string text = run.TextIn(block.area, static_cast<size_t>(GetBig32(block.statement_length)));
-    text.erase(text.find_last_not_of(' ') + 1);
     std::string sql = ConvertDelimiters(text, connection->quote);
     std::string cursor_name = run.CursorName();
     if (!cursor_name.empty()) {

@@ -11,8 +11,7 @@ namespace ks::esql {
 namespace {
 
 void Drop(Connection& connection, PreparedStatement* statement) {
-    std::erase_if(connection.prepared,
-                  [&](const auto& each) { return each.get() == statement; });
+    std::erase_if(connection.prepared, [&](const auto& each) { return each.get() == statement; });
 }
 
 // The prepared statement of the name on the current connection; raises
@@ -77,6 +76,7 @@ void ExecutePrepare(Run& run, const Classification& prepare) {
         return;
     }
     statement->classification = std::move(*classified);
+    statement->positioned = FindPositionedTarget(*text);
     SQLRETURN rc = SQL_SUCCESS;
     switch (statement->classification.kind) {
         case StatementKind::kOther: {
@@ -86,8 +86,8 @@ void ExecutePrepare(Run& run, const Classification& prepare) {
             break;
         }
         case StatementKind::kSelectInto: {
-            std::string sql = ConvertDelimiters(statement->classification.first.value_or(""),
-                                                connection->quote);
+            std::string sql =
+                ConvertDelimiters(statement->classification.first.value_or(""), connection->quote);
             rc = SQLPrepare(statement->statement, odbc::SqlText(sql.c_str()), SQL_NTS);
             break;
         }
@@ -125,8 +125,7 @@ void ExecuteDescribe(Run& run, const Classification& describe) {
     DescribeWhat what = describe.choice == DescribeChoice::kAll     ? DescribeWhat::kAll
                         : describe.choice == DescribeChoice::kInput ? DescribeWhat::kInput
                                                                     : DescribeWhat::kOutput;
-    SQLRETURN rc =
-        DescribeInto(statement->statement, *run.context().sqlda, what, run.flags());
+    SQLRETURN rc = DescribeInto(statement->statement, *run.context().sqlda, what, run.flags());
     run.ReportStatement(rc, statement->statement);
 }
 
@@ -137,6 +136,9 @@ void ExecutePrepared(Run& run, const Classification& execute) {
     }
     PreparedStatement* statement = FindPrepared(run, *connection, execute.first.value_or(""));
     if (statement == nullptr) {
+        return;
+    }
+    if (statement->positioned && !AllowPositioned(run, *connection, *statement->positioned)) {
         return;
     }
     SQLHSTMT handle = statement->statement;

@@ -63,9 +63,8 @@ bool IsBinary(int format) {
 }
 
 bool IsUnsigned(int format) {
-    return format == kPackedUnsigned || format == kBinaryUnsignedBig ||
-           format == kZonedUnsigned || format == kBinaryUnsignedMachine ||
-           format == kPackedDigits;
+    return format == kPackedUnsigned || format == kBinaryUnsignedBig || format == kZonedUnsigned ||
+           format == kBinaryUnsignedMachine || format == kPackedDigits;
 }
 
 // EBCDIC zoned digits as ASCII ones: the low nibble of every byte a digit,
@@ -82,6 +81,49 @@ void ZonedFromEbcdic(int format, std::vector<unsigned char>& bytes) {
     if (zone == 0xB0 || zone == 0xD0) {
         bytes.back() |= 0x40;
     }
+}
+
+bool IsDigit(unsigned char byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+// EBCDIC zoned digits hold the zone F, the last one of a signed form a
+// sign zone (A to F; B and D negative).
+bool HoldsEbcdicZoned(int format, const std::vector<unsigned char>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char zone = bytes[i] & 0xF0;
+        bool last_signed = format == kZonedSigned && i + 1 == bytes.size();
+        if ((bytes[i] & 0x0F) > 9 || (zone != 0xF0 && !(last_signed && zone >= 0xA0))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ASCII zoned digits are "0" to "9" in every place (spaces are not zeros);
+// the last one of a signed form may carry the negative zone, a separate
+// sign is "+" or "-".
+bool HoldsAsciiZoned(int format, const std::vector<unsigned char>& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char byte = bytes[i];
+        bool sign_place = (format == kTrailingSeparate && i + 1 == bytes.size()) ||
+                          (format == kLeadingSeparate && i == 0);
+        if (sign_place) {
+            if (byte != '+' && byte != '-') {
+                return false;
+            }
+        } else if (!IsDigit(byte) && !(format == kZonedSigned && i + 1 == bytes.size() &&
+                                       IsDigit(byte & 0xBF) && (byte & 0x40))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A packed form's last nibble is its sign: A to F (B and D negative). A
+// digit there (spaces and LOW-VALUES leave 0) is no packed number.
+bool HoldsPackedSign(int format, const std::vector<unsigned char>& bytes) {
+    return (format != kPackedSigned && format != kPackedUnsigned) || (bytes.back() & 0x0F) >= 0x0A;
 }
 
 void ZonedToEbcdic(int format, std::vector<unsigned char>& bytes) {
@@ -157,8 +199,17 @@ ConvertStatus ReadHostNumber(const HostVar& var, unsigned flags, HostNumber& out
     if (type == 0) {
         return ConvertStatus::kInvalidCharacter;
     }
-    if ((flags & kFlagEbcdic) && IsZoned(var.format)) {
+    const bool ebcdic_zoned = (flags & kFlagEbcdic) && IsZoned(var.format);
+    if (ebcdic_zoned && (var.format == kZonedUnsigned || var.format == kZonedSigned) &&
+        !HoldsEbcdicZoned(var.format, bytes)) {
+        return ConvertStatus::kInvalidCharacter;
+    }
+    if (ebcdic_zoned) {
         ZonedFromEbcdic(var.format, bytes);
+    }
+    if ((IsZoned(var.format) && !HoldsAsciiZoned(var.format, bytes)) ||
+        !HoldsPackedSign(var.format, bytes)) {
+        return ConvertStatus::kInvalidCharacter;
     }
     if (var.format == kPackedSigned && (bytes.back() & 0x0F) == 0x0B) {
         bytes.back() = static_cast<unsigned char>((bytes.back() & 0xF0) | 0x0D);
@@ -173,6 +224,21 @@ ConvertStatus StoreHostNumber(HostVar& var, unsigned flags, const Decimal& given
     }
     Decimal value = given;
     Normalise(value);
+    if (var.format == kFloat4 || var.format == kFloat8) {
+        if (var.precision > 0) {
+            RoundDigits(value, var.precision, true);
+            if (value.count > 0 && value.count + value.exponent > var.precision - var.scale) {
+                return ConvertStatus::kOutOfRange;
+            }
+        }
+        return StoreFloat(var, value);
+    }
+    // Every fixed-point form takes the digits of value × 10^scale, rounded
+    // half away from zero at the last place it keeps.
+    value.exponent += var.scale;
+    if (value.exponent < 0) {
+        RoundDigits(value, value.count + value.exponent, true);
+    }
     if (value.negative && IsUnsigned(var.format)) {
         return ConvertStatus::kOutOfRange;
     }
@@ -180,19 +246,9 @@ ConvertStatus StoreHostNumber(HostVar& var, unsigned flags, const Decimal& given
     // digits its picture names (PIC S9(9) COMP-5 holds 2147483647); the
     // other forms hold their precision.
     const bool width_bound = IsIntegerType(var.sql_type) && IsBinary(var.format);
-    if (var.precision > 0 && !width_bound) {
-        RoundDigits(value, var.precision, true);
-        if (value.count > 0 && value.count + value.exponent > var.precision - var.scale) {
-            return ConvertStatus::kOutOfRange;
-        }
-    }
-    if (var.format == kFloat4 || var.format == kFloat8) {
-        return StoreFloat(var, value);
-    }
-    // The digits of value × 10^scale.
-    value.exponent += var.scale;
-    if (value.exponent < 0) {
-        RoundDigits(value, value.count + value.exponent, IsBinary(var.format));
+    if (var.precision > 0 && !width_bound && value.count > 0 &&
+        value.count + value.exponent > var.precision) {
+        return ConvertStatus::kOutOfRange;
     }
     Decimal integer = value;
     if (integer.count + integer.exponent > cobol::kMaxDigits) {

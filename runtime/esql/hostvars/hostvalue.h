@@ -17,12 +17,16 @@ struct HostNumber {
     int scale = 0;
 };
 
+// A host variable's bytes that are no number of its form (a packed field
+// without a sign nibble, a zoned field with a space or a letter) read as
+// kInvalidCharacter.
 cobol::ConvertStatus ReadHostNumber(const HostVar& var, unsigned flags, HostNumber& out);
 
-// The value (digits × 10^exponent) into the host variable, rounded to its
-// precision in significant digits, digits beyond its scale dropped (binary
-// forms round them); kOutOfRange when the integer part has more digits than
-// precision less scale, or a negative value meets an unsigned form.
+// The value (digits × 10^exponent) into the host variable. Packed, zoned
+// and binary forms round it to their scale, half away from zero; floating
+// point keeps precision significant digits. kOutOfRange when the rounded
+// value has more integer digits than precision less scale, or a negative
+// value meets an unsigned form.
 cobol::ConvertStatus StoreHostNumber(HostVar& var, unsigned flags, const cobol::Decimal& value);
 
 // The value as plain decimal text ("-12.30" keeps no trailing zeros).

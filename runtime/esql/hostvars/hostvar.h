@@ -45,7 +45,7 @@ struct HostVar {
     SQLSMALLINT sql_type = 0;
     int precision = 0;  // digits, or the declared length of a text
     int scale = 0;
-    int length = 0;     // bytes of the host variable
+    int length = 0;  // bytes of the host variable
     int format = 0;
     unsigned char* address = nullptr;
     std::optional<Indicator> indicator;
@@ -66,6 +66,15 @@ bool IsCharacterType(int sql_type);
 bool IsExactDecimalType(int sql_type);
 bool IsIntegerType(int sql_type);
 bool IsFloatingType(int sql_type);
+
+// Why the run time cannot carry out a host variable's description: an SQL
+// type that is no ODBC type, an unknown host data format, or a length,
+// precision or scale that does not match its format (a number's).
+struct BindingFault {
+    const char* state;
+    std::string text;
+};
+std::optional<BindingFault> FaultOfBinding(const HostVar& var);
 
 // Longest character host variable (its buffer stays below 64 KB).
 inline constexpr int kMaxCharacterLength = 65534;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ks::esql {
 
@@ -69,6 +70,9 @@ struct BindImage {
 static_assert(sizeof(BindImage) == 16);
 inline constexpr std::size_t kBindOffset = offsetof(BlockImage, area);
 inline constexpr std::size_t kBlockSize = kBindOffset + sizeof(BindImage);
+// The block's text field (KSSQL-STMT): no statement is longer, and nothing
+// behind it belongs to the block.
+inline constexpr std::int32_t kStatementCapacity = 4000;
 
 // Flag bits of the block.
 inline constexpr unsigned kFlagBigEndian = 1;

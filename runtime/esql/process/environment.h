@@ -13,6 +13,7 @@
 
 #include "lib/odbc/diagnostics.h"
 #include "runtime/esql/classify/classification.h"
+#include "runtime/esql/classify/positioned.h"
 #include "runtime/esql/hostvars/hostvar.h"
 #include "runtime/esql/layout/areas.h"
 #include "runtime/esql/process/settings.h"
@@ -36,6 +37,8 @@ struct PreparedStatement {
     std::string name;
     SQLHSTMT statement = SQL_NULL_HSTMT;
     Classification classification;
+    // The cursor and table of a positioned UPDATE or DELETE.
+    std::optional<PositionedTarget> positioned;
     ~PreparedStatement();
 };
 
