@@ -1,4 +1,5 @@
-// Where a catalog's table files lie: names joined to its directory, never climbing out of it.
+// Where a catalog's table files lie: names joined to its directory, never climbing out of it,
+// or in the folder a variable of the name holds.
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 
 #include <filesystem>
