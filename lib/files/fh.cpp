@@ -9,11 +9,12 @@
 #include <new>
 #include <string>
 
+#include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/strings/attr.h"
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/strings/keptsettings.h"
-#include "lib/dbc/messages/msgqueue.h"
 #include "lib/files/backend.h"
+#include "lib/files/backends/isam_backend.h"
 #include "lib/files/fh_internal.h"
 #include "lib/files/fhmessages.h"
 #include "lib/files/locatefile.h"
@@ -124,6 +125,13 @@ NameSettings NameSettingsOf(DBCHANDLE queue, const KSTCHAR_T* mode) {
     return ReadNameSettings(queue, mode, DBC_NTS);
 }
 
+// Whether the file `name` names is there: a file of that name, or the data
+// file an ISAM library keeps its records in (CUST is CUST.dat); without
+// the second, a name with a variable would never find an ISAM file again.
+bool OnDisk(const std::string& name) {
+    return Readable(name) || Readable(IsamFileName(name) + ".dat");
+}
+
 }  // namespace
 
 std::string ExpandFileName(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR_T* mode,
@@ -138,8 +146,8 @@ std::string ExpandFileName(DBCHANDLE queue, const KSTCHAR_T* name, const KSTCHAR
         DBCStrCpyS(queue, buffer.data(), static_cast<DBCLEN>(buffer.size()), name, DBC_NTS);
     }
     const NameSettings settings = NameSettingsOf(queue, mode);
-    DBCLocateFileS(queue, buffer.data(), DBC_NTS, static_cast<DBCLEN>(buffer.size()),
-                   exists ? 1 : 0, settings.variables.c_str(), settings.environment.c_str());
+    LocateFile(queue, buffer.data(), DBC_NTS, static_cast<DBCLEN>(buffer.size()),
+               exists ? OnDisk : nullptr, settings.variables.c_str(), settings.environment.c_str());
     return buffer.data();
 }
 

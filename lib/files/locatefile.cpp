@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "lib/base/platform/process/environment.h"
-#include "lib/dbc/strings/attr.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/dbc/messages/ownqueue.h"
+#include "lib/dbc/strings/attr.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/strings/splitpath.h"
 #include "lib/wire/baseservice.h"
 #include "lib/wire/dbccomm.h"
@@ -81,6 +81,8 @@ std::optional<std::string> Expand(DBCHANDLE queue, std::string_view name,
     return result;
 }
 
+}  // namespace
+
 bool Readable(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
@@ -89,8 +91,6 @@ bool Readable(const std::string& path) {
     std::fclose(file);
     return true;
 }
-
-}  // namespace
 
 bool LocatesAsItIs(std::string_view name) {
     return name.size() < kNameMax && name.find('$') == std::string_view::npos;
@@ -122,7 +122,16 @@ std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,
 DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileName,
                          DBCLEN cFileNameMax, KSBYTE_T Exists, const KSTCHAR_T* Variables,
                          const KSTCHAR_T* Environment) {
-    using namespace ks::files;
+    return ks::files::LocateFile(hMsgQueue, FileName, cFileName, cFileNameMax,
+                                 Exists != 0 ? ks::files::Readable : nullptr, Variables,
+                                 Environment);
+}
+
+namespace ks::files {
+
+DBCRETURN LocateFile(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileName,
+                     DBCLEN cFileNameMax, bool (*there)(const std::string& path),
+                     const KSTCHAR_T* Variables, const KSTCHAR_T* Environment) {
     if (FileName == nullptr || DBCStrLenS(FileName, cFileName) == 0) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
@@ -132,7 +141,7 @@ DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileN
     if (!result) {
         return DBCGetMsgCodeS(hMsgQueue);
     }
-    if (Exists != 0) {
+    if (there != nullptr) {
         std::array<KSTCHAR_T, kServerMax> server{};
         std::array<KSTCHAR_T, kNameMax> path{};
         DBCSplitPathS(result->c_str(), DBC_NTS, path.data(), static_cast<DBCLEN>(path.size()),
@@ -141,12 +150,14 @@ DBCRETURN DBCLocateFileS(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileN
             RemoteLocateFile(hMsgQueue, server.data(), path.data(),
                              static_cast<DBCLEN>(path.size()));
             *result = std::string("//") + server.data() + "/" + path.data();
-        } else if (result->size() >= 2 && result->compare(0, 2, "$$") != 0 && !Readable(*result)) {
+        } else if (result->size() >= 2 && result->compare(0, 2, "$$") != 0 && !there(*result)) {
             return DBCGetMsgCodeS(hMsgQueue);
         }
     }
     return DBCStrCpyS(hMsgQueue, FileName, cFileNameMax, result->c_str(), DBC_NTS);
 }
+
+}  // namespace ks::files
 
 DBCRETURN RemoteLocateFile(DBCHANDLE hMsgQueue, const KSTCHAR_T* ConnSection, KSTCHAR_T* FileName,
                            DBCLEN cFileNameMax) {

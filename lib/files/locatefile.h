@@ -32,6 +32,16 @@ namespace ks::files {
 // exist: it names no variable and is short enough to be taken whole.
 bool LocatesAsItIs(std::string_view name);
 
+// Whether a local file of that name can be opened for reading.
+bool Readable(const std::string& path);
+
+// DBCLocateFileS where `there` (null: the file need not exist) says whether
+// a local result is a file that exists; a back end may keep a file under
+// names of its own.
+DBCRETURN LocateFile(DBCHANDLE hMsgQueue, KSTCHAR_T* FileName, DBCLEN cFileName,
+                     DBCLEN cFileNameMax, bool (*there)(const std::string& path),
+                     const KSTCHAR_T* Variables, const KSTCHAR_T* Environment);
+
 // The value of variable `name` by the order of DBCLocateFileS; empty when it
 // has none or when it is longer than `max_length`.
 std::string VariableValue(std::string_view name, const KSTCHAR_T* variables,

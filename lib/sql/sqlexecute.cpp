@@ -297,8 +297,8 @@ void RunStatement(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S& unit, SQL_AC
 
 // Opens the tables of statement `number` (after the first) and runs it. A
 // statement after one that failed runs as it would alone: on a queue of its
-// own, whose messages then join the caller's.
-void OpenAndRun(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S& unit, SQL_ACCESS_PLAN_S& plan,
+// own, whose messages then join the caller's. Whether it was done.
+bool OpenAndRun(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S& unit, SQL_ACCESS_PLAN_S& plan,
                 int number, bool read_ahead) {
     DBCHANDLE own = DBCGetMsgCodeS(queue) < 0 ? DBCCreateMsgQueueS(queue) : nullptr;
     DBCHANDLE used = own != nullptr ? own : queue;
@@ -307,9 +307,36 @@ void OpenAndRun(DBCHANDLE queue, EVENTENV* events, SQLEXECUNIT_S& unit, SQL_ACCE
     } else {
         ReleaseTables(used, unit, number);
     }
+    const bool done = DBCGetMsgCodeS(used) >= 0;
     if (own != nullptr) {
         DBCMoveMessagesS(queue, own);
         DBCDestroyMsgQueueS(own);
+    }
+    return done;
+}
+
+// A request one of whose statements failed answers with the error, and
+// the client then reads none of its results: each statement that was done
+// is named with what it did ("01000"), so that what was written is known.
+void ReportDone(DBCHANDLE queue, const SQLEXECUNIT_S& unit,
+                const std::vector<SQL_ACCESS_PLAN_S*>& plans, const std::vector<bool>& done) {
+    if (plans.size() < 2 || std::find(done.begin(), done.end(), false) == done.end()) {
+        return;
+    }
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (!done[i]) {
+            continue;
+        }
+        const SQLRESULT_S* result = nullptr;
+        ForEach(unit.result_list, [&](void* element) {
+            auto* r = static_cast<SQLRESULT_S*>(element);
+            result = r->plan == plans[i] ? r : result;
+        });
+        std::string text = "Statement " + std::to_string(i + 1) + " of the request was done";
+        if (result != nullptr && result->type == SQL_RESULT_ROWCOUNT) {
+            text += ", rows: " + std::to_string(result->rowcount);
+        }
+        DBCRegisterMsgS(queue, "01000", 0, DBC_SUCCESS_WITH_INFO, text.c_str());
     }
 }
 
@@ -357,9 +384,12 @@ SQLEXECUNIT_S* Execute(DBCHANDLE queue, EVENTENV* events, SQL_SESSION_CONTEXT_S*
         Discard(unit);
         return nullptr;
     }
+    std::vector<bool> done;
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        OpenAndRun(queue, events, *unit, *plans[i], static_cast<int>(i) + 1, i < last_write);
+        done.push_back(
+            OpenAndRun(queue, events, *unit, *plans[i], static_cast<int>(i) + 1, i < last_write));
     }
+    ReportDone(queue, *unit, plans, done);
     unit->current_result =
         static_cast<SQLRESULT_S*>(ks_lssetpos(unit->result_list, KS_LS_FIRST, nullptr));
     DBCAppendListS(queue, session->exec_unit_list, unit);

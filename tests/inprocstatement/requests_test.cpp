@@ -122,6 +122,46 @@ TEST_P(Requests, GoOnAfterAStatementThatFails) {
     EXPECT_THAT(Contents(), ElementsAre("rows(0) a|2 b|1 c|3"));
 }
 
+// A request answers with the error of a statement that failed, and its
+// results are not read then: each statement that was done is named with
+// its row count beside the error, so that the client knows what was
+// written.
+TEST_P(Requests, AFailureNamesTheStatementsThatWereDone) {
+    struct Case {
+        const char* request;
+        std::vector<std::string> done;
+        const char* contents;
+    };
+    const Case cases[] = {
+        {"INSERT INTO TW VALUES ('e', 3); INSERT INTO TW VALUES ('a', 5)",
+         {"Statement 1 of the request was done, rows: 1"},
+         "rows(0) a|1 b|1 c|1 e|3"},
+        {"INSERT INTO TW VALUES ('a', 5); UPDATE TW SET QTY = 2; SELECT ID FROM TW",
+         {"Statement 2 of the request was done, rows: 3", "Statement 3 of the request was done"},
+         "rows(0) a|2 b|2 c|2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        Restart();
+        Stmt request = db.Run(c.request);
+        EXPECT_LT(DBCGetMsgCodeS(db.queue()), 0);
+        std::vector<std::string> done;
+        for (const std::string& message : Drain(db.queue())) {
+            if (message.starts_with("01000")) {
+                done.push_back(message.substr(message.find("Statement")));
+            }
+        }
+        EXPECT_THAT(done, ElementsAreArray(c.done));
+        EXPECT_THAT(Contents(), ElementsAre(c.contents));
+    }
+    // A request that fails as a whole, or a single statement, names none.
+    Restart();
+    Stmt single = db.Run("INSERT INTO TW VALUES ('a', 5)");
+    for (const std::string& message : Drain(db.queue())) {
+        EXPECT_THAT(message, ::testing::Not(HasSubstr("was done"))) << message;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FileTypes, Requests, LocalFileKinds(), FileKindLabel);
 
 // A GnuCOBOL file whose writers' turn another holder keeps (a program, or

@@ -9,7 +9,7 @@
 #include "lib/dbc/values/value.h"
 #include "lib/sql/planner/statementplan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
-#include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/fetch/columnbinding.h"
 #include "lib/sql/execution/notnull.h"
 #include "lib/sql/execution/queryexecute.h"
 #include "lib/sql/execution/resultfile.h"

@@ -2,7 +2,7 @@
 #include "lib/sql/execution/queryexecute.h"
 
 #include "lib/dbc/messages/msgqueue.h"
-#include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/fetch/columnbinding.h"
 #include "lib/sql/execution/grouping/dependentpass.h"
 #include "lib/sql/execution/grouping/setfunctionvalue.h"
 #include "lib/sql/planner/planner.h"

@@ -1,7 +1,8 @@
 // The database servers of a test run, as ODBC connection strings.
 //
 // The fixture "test_databases" (TestDatabases.cmake) starts them and writes
-// their details to $KS_TEST_DATABASES/servers.txt. SQLite needs no server:
+// their details to $KS_TEST_DATABASES/servers.txt. Under CI (CI=true) a
+// database that is not there fails the test that asks for it. SQLite needs no server:
 // without the fixture it is reached through its driver's file name.
 #pragma once
 
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -86,8 +89,10 @@ inline std::map<std::string, std::string> ReadDetails() {
 
 }  // namespace detail
 
-inline TestDatabase FindTestDatabase(const std::string& name) {
-    static const std::map<std::string, std::string> details = detail::ReadDetails();
+namespace detail {
+
+inline TestDatabase LookUp(const std::string& name) {
+    static const std::map<std::string, std::string> details = ReadDetails();
     if (auto it = details.find(name); it != details.end()) {
         return {it->second, {}};
     }
@@ -102,6 +107,25 @@ inline TestDatabase FindTestDatabase(const std::string& name) {
                 " runs only under the ctest fixture test_databases (or with "
                 "KS_TEST_DATABASES, ODBCSYSINI and ODBCINI set by hand, see "
                 "tests/support/databases/README.md)"};
+}
+
+}  // namespace detail
+
+// Whether this run is CI's (CI=true): there every database must be there.
+inline bool UnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+// The database `name`. Under CI one that is not there fails the test that
+// asks for it (which then also skips): a run whose servers are missing must
+// not pass by skipping their tests.
+inline TestDatabase FindTestDatabase(const std::string& name) {
+    TestDatabase found = detail::LookUp(name);
+    if (found.connection.empty() && UnderCi()) {
+        ADD_FAILURE() << "CI=true and a database test cannot run: " << found.why;
+    }
+    return found;
 }
 
 }  // namespace ks::test

@@ -1,4 +1,5 @@
-// Where a catalog's table files lie: names joined to its directory, never climbing out of it.
+// Where a catalog's table files lie: names joined to its directory, never climbing out of it,
+// or in the folder a variable of the name holds.
 #include "lib/datasrc/catalog/rows/tablefilename.h"
 
 #include <filesystem>
@@ -6,8 +7,10 @@
 #include <system_error>
 
 #include "lib/base/platform/files/filepath.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/messages/ownqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
+#include "lib/files/locatefile.h"
 #include "lib/wire/dbcjoin.h"
 
 namespace ks::catalog {
@@ -60,6 +63,32 @@ std::optional<std::string> BelowQualifier(const CATALOGDATA& catalog, std::strin
     return ks::os::PathBelow(catalog.qualifier, FullPath(path));
 }
 
+bool HasVariable(std::string_view name) {
+    return name.find('$') != std::string_view::npos;
+}
+
+// Whether a name stands as it is, not joined to the catalog's directory:
+// an absolute name, one on a server, and one whose variable holds an
+// absolute folder (or a server's): the data source names that folder.
+// A variable holding a relative folder, like any relative name, lies in
+// the catalog's directory.
+bool StandsAsItIs(const CATALOGDATA& catalog, std::string_view name) {
+    if (ks::os::IsAbsolutePath(name) || (LeftToHandlers(name) && !HasVariable(name))) {
+        return true;
+    }
+    if (!HasVariable(name)) {
+        return false;
+    }
+    std::string expanded(name.substr(0, static_cast<std::size_t>(kMaxPath)));
+    expanded.resize(static_cast<std::size_t>(kMaxPath) + 1, '\0');
+    ks::dbc::OwnQueue scratch;
+    DBCLocateFileS(scratch, expanded.data(), DBC_NTS, kMaxPath + 1, 0, catalog.variables.c_str(),
+                   catalog.environment.c_str());
+    expanded.resize(std::char_traits<char>::length(expanded.c_str()));
+    return ks::os::IsAbsolutePath(expanded) ||
+           (expanded.size() > 1 && IsSeparator(expanded[0]) && IsSeparator(expanded[1]));
+}
+
 void Refuse(DBCHANDLE queue, const char* text, std::string_view name) {
     std::string shown(name.substr(0, 400));
     DBCRegisterMsgS(queue, "HY000", 1, DBC_ERROR, text, shown.c_str());
@@ -95,6 +124,9 @@ bool PlaceTableFile(DBCHANDLE queue, const CATALOGDATA& catalog, PDSTABLE_S tabl
     }
     if (absolute) {
         return ResolvesInside(queue, catalog, name);
+    }
+    if (StandsAsItIs(catalog, name)) {
+        return true;
     }
     std::string path;
     if (!JoinQualifier(queue, catalog, name, path) || !ResolvesInside(queue, catalog, path)) {
@@ -157,7 +189,7 @@ std::string StoredFileName(const CATALOGDATA& catalog, std::string_view path) {
 
 bool LoadedFileName(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view stored,
                     std::string& path) {
-    if (stored.empty() || ks::os::IsAbsolutePath(stored) || LeftToHandlers(stored)) {
+    if (stored.empty() || StandsAsItIs(catalog, stored)) {
         path = stored;
         return true;
     }

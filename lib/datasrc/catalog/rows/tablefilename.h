@@ -15,7 +15,10 @@ bool JoinQualifier(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view
 // Keeps the table's file inside the catalog's directory: a relative name is
 // joined to it, a name that climbs out with ".." or an absolute name
 // elsewhere is refused with "HY000", and so is a name that a symbolic link
-// leads out of it.
+// leads out of it. A name whose variable ($NAME, $(NAME)) holds an absolute
+// folder stands as it is: the data source chose that folder; one holding a
+// relative folder is joined like any relative name. LoadedFileName places
+// a kept name by the same rule, so create, open and drop find one file.
 bool PlaceTableFile(DBCHANDLE queue, const CATALOGDATA& catalog, PDSTABLE_S table);
 // Whether `path`, its symbolic links followed as far as it exists, lies in
 // the catalog's directory (followed too); "HY000" when it does not. Names
@@ -30,9 +33,11 @@ std::string AbsoluteQualifier(std::string_view qualifier);
 // directory when it lies there, so that a copy of the directory works on
 // its own files.
 std::string StoredFileName(const CATALOGDATA& catalog, std::string_view path);
-// The file name a kept name stands for: a relative one lies in the
-// catalog's directory, an absolute one (kept so before) stands as it is;
-// false with "HY000" when the joined name is too long.
+// The file name a kept name stands for: a relative one (also one whose
+// variable holds a relative folder) lies in the catalog's directory, an
+// absolute one (kept so before) and one whose variable holds an absolute
+// folder stand as they are; false with "HY000" when the joined name is too
+// long.
 bool LoadedFileName(DBCHANDLE queue, const CATALOGDATA& catalog, std::string_view stored,
                     std::string& path);
 

@@ -1,6 +1,6 @@
 // unity: alone
 // Binding the columns an execution's code reads to its open tables.
-#include "lib/sql/execution/fetch/tableopen.h"
+#include "lib/sql/execution/fetch/columnbinding.h"
 
 #include "lib/base/containers/list.h"
 #include "lib/datasrc/dsaccess.h"
