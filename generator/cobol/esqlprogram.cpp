@@ -34,7 +34,7 @@ struct HostColumn {
 struct EsqlObject {
     ObjectRow object;
     std::vector<HostColumn> columns;
-    std::vector<std::string> key;  // column names of its first unique index
+    std::vector<std::string> key;  // column names of its key (UniqueKeyColumns)
     int number = 1;                // of its sections' names (SectionName)
 };
 

@@ -66,10 +66,11 @@ bool IsUniqueKey(const IndexRows& index) {
     return index.rows.front().non_unique == 0 && !index.columns.empty();
 }
 
-// A table's key constraints: PRIMARY KEY for the index the driver names
-// the primary key, or, where it names none, the first unique index; UNIQUE
-// for each further unique index over columns no key has yet and that no
-// index statement of the script makes. Non-unique indexes add nothing.
+// A table's key constraints: PRIMARY KEY for the first unique index (the
+// key the driver names the primary key, which the catalog reader lists
+// first, as for the other writers); UNIQUE for each further unique index
+// over columns no key has yet and that no index statement of the script
+// makes. Non-unique indexes add nothing.
 struct KeyConstraint {
     bool primary = false;
     std::vector<std::string> columns;
@@ -78,12 +79,7 @@ struct KeyConstraint {
 std::vector<KeyConstraint> KeyConstraintsOf(const std::vector<IndexRows>& indexes,
                                             const GeneratorSettings& settings) {
     std::vector<KeyConstraint> keys;
-    auto primary = std::find_if(indexes.begin(), indexes.end(), [](const IndexRows& index) {
-        return IsUniqueKey(index) && index.rows.front().primary;
-    });
-    if (primary == indexes.end()) {
-        primary = std::find_if(indexes.begin(), indexes.end(), IsUniqueKey);
-    }
+    const auto primary = std::find_if(indexes.begin(), indexes.end(), IsUniqueKey);
     if (primary != indexes.end()) {
         keys.push_back({true, primary->columns});
     }

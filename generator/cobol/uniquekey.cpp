@@ -1,4 +1,4 @@
-// The columns of a source table's first unique index, which name one row.
+// The columns of a source table's key, which name one row.
 #include "generator/cobol/uniquekey.h"
 
 #include "generator/cobol/worktables/catalogreaders.h"

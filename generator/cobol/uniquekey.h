@@ -1,6 +1,6 @@
-// The columns that name one row of a source table: its first unique index
-// as the catalog lists it (unique indexes come first, so a primary key
-// where the driver reports one).
+// The columns that name one row of a source table: its primary key where
+// the driver names one, else its first unique index (the first index the
+// catalog reader lists).
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@
 
 namespace ks::cobolgen {
 
-// The column names of `object`'s first unique index in key order; empty
-// when the object has none (a view, a table without a key).
+// The column names of `object`'s key in key order; empty when the object
+// has none (a view, a table without a key).
 std::vector<std::string> UniqueKeyColumns(DBCHANDLE queue, PDBSCONNECTION_S source,
                                           const ObjectRow& object);
 

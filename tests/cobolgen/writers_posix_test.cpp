@@ -126,6 +126,73 @@ TEST_P(WritersTest, SamplesOfAnObjectWithoutAKeyNeedTheirCondition) {
     }
 }
 
+// The lines of `text` from the one after the first that holds `from` up to
+// the first after it that does not begin with `indent`.
+std::vector<std::string> LinesAfter(const std::string& text, const std::string& from,
+                                    const std::string& indent) {
+    std::vector<std::string> lines;
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        return lines;
+    }
+    for (at = text.find('\n', at) + 1; text.compare(at, indent.size(), indent) == 0;) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at + indent.size(), end - at - indent.size()));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The text after the first `from` of `text` up to the end of its line.
+std::string RestOfLine(const std::string& text, const std::string& from) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        return "<no " + from + ">";
+    }
+    const std::size_t begin = at + from.size();
+    return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+// A table whose primary key is not its first unique index in the catalog's
+// order (the catalogs list a unique index over email first): every writer
+// takes the primary key, name alone, as the table's key: the program's
+// RECORD KEY, the descriptor's first key, the sample statements' condition
+// and the script's PRIMARY KEY.
+TEST_P(WritersTest, EveryWriterTakesThePrimaryKey) {
+    for (const std::string& sql : ks::test::cobolgen::PrimaryKeyTable()) {
+        ASSERT_TRUE(session_->Run(sql).ok()) << sql;
+    }
+    const std::vector<ObjectRow> tables = AvailableObjects(source_, "kq_keys", "TABLE");
+    ASSERT_EQ(tables.size(), 1u) << QueueText(queue_);
+    ASSERT_EQ(LoadTargetTypes(queue_, nullptr), DBC_SUCCESS) << QueueText(queue_);
+    GeneratorSettings settings = Settings();
+    settings.TargetCompiler = kMicroFocusCompiler;
+    const std::string micro_focus = WriteFileIoProgram(queue_, source_, settings, tables);
+    EXPECT_EQ(QueueText(queue_), "");
+    EXPECT_EQ(LinesAfter(micro_focus, "RECORD KEY ", std::string(22, ' ')),
+              std::vector<std::string>{"NAME OF KQ-KEYS-RECORD"})
+        << micro_focus;
+    settings.TargetCompiler = 0;
+    const std::string calling = CallingProgramText(queue_, source_, settings, tables);
+    EXPECT_EQ(QueueText(queue_), "");
+    // name is the record's first field: key 1 has one component at offset 0.
+    EXPECT_EQ(RestOfLine(calling, "KSCOBFH-COMPONENTS PIC 9(2) VALUE "), "1.") << calling;
+    EXPECT_EQ(RestOfLine(calling, "KSCOBFH-OFFSET   PIC 9(4) VALUE "), "0.") << calling;
+    settings.IncludeSqlStatements = 1;
+    const std::string esql = EsqlProgramText(queue_, source_, settings, "\"", tables);
+    EXPECT_EQ(QueueText(queue_), "");
+    // The sample DELETE (the table qualified by its schema where it has one).
+    EXPECT_NE(esql.find("\"kq_keys\"\n             WHERE \"name\" = :NAME\n           END-EXEC."),
+              std::string::npos)
+        << esql;
+    settings.GenerateCreate = 1;
+    settings.GenerateConstraints = 1;
+    const std::string script = SqlScriptText(queue_, source_, settings, "\"", tables);
+    EXPECT_EQ(QueueText(queue_), "");
+    ks::test::cobolgen::ExpectPrimaryKeyTableScript(script, "\"");
+    session_->Run("DROP TABLE kq_keys");
+}
+
 TEST(RecordDefinition, UnwritableFileIsAnErrorNamingIt) {
     DBCHANDLE queue = DBCCreateMsgQueueS(nullptr);
     GeneratorSettings settings;
@@ -134,7 +201,8 @@ TEST(RecordDefinition, UnwritableFileIsAnErrorNamingIt) {
     ASSERT_NE(work, nullptr) << QueueText(queue);
     EXPECT_EQ(WriteRdfFile(queue, nullptr, {"", "cust", "TABLE", ""}, settings), DBC_ERROR);
     const std::string messages = QueueText(queue);
-    EXPECT_NE(messages.find("HY000 /nonexistent-directory/CUST.rdf:  No such file"), std::string::npos)
+    EXPECT_NE(messages.find("HY000 /nonexistent-directory/CUST.rdf:  No such file"),
+              std::string::npos)
         << messages;
     DropWorkTables(queue, work);
     DBCDestroyMsgQueueS(queue);

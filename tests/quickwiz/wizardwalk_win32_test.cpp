@@ -213,6 +213,9 @@ std::string RunResult(HWND page) {
     return result;
 }
 
+// How a test stops a run in progress on the Generate page `page`.
+using StopRun = std::function<void(Walk& walk, HWND page)>;
+
 class WizardWalkTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -249,6 +252,7 @@ class WizardWalkTest : public ::testing::Test {
     static std::string Out(const std::string& name) { return std::string(kOutDir) + "\\" + name; }
 
   protected:
+    void StopARunOfManyTables(const StopRun& stop);
     std::string Stored(const char* name) {
         reg::ResultOf<reg::Value> read =
             store_->QueryValue(reg::Hive::kCurrentUser, kSettingsKey, name);
@@ -913,10 +917,11 @@ TEST_F(WizardWalkTest, TableDroppedAfterItWasPicked) {
     ExpectUsersFilesKept(files);
 }
 
-// Cancel during a run of 300 tables stops it: the wizard stays open, the
-// run reports "cancelled" with an empty bar, and the user's program and
-// record-definition file are as they were, with no new file beside them.
-TEST_F(WizardWalkTest, CancelStopsARunOfManyTables) {
+// A run of 300 tables stopped by `stop` while it goes: the wizard stays
+// open, the run reports "cancelled" with an empty bar, and the user's
+// program and record-definition file are as they were, with no new file
+// beside them.
+void WizardWalkTest::StopARunOfManyTables(const StopRun& stop) {
     constexpr int kTables = 300;
     {
         repostore::OdbcSession session("DSN=qg_source");
@@ -939,12 +944,10 @@ TEST_F(WizardWalkTest, CancelStopsARunOfManyTables) {
             ChooseOption(page, 0, "Micro Focus COBOL");
             walk.Next(kOutputPage);
             page = LeaveOutputOver(walk, Out("many.cbl"));
-            HWND cancel = GetDlgItem(walk.sheet(), IDCANCEL);
             ASSERT_TRUE(WaitUntil(
                 [&] { return SendDlgItemMessageA(page, IDC_PROGRESS, PBM_GETPOS, 0, 0) > 0; },
                 30s));
-            EXPECT_TRUE(IsWindowEnabled(cancel));
-            walk.Press(PSBTN_CANCEL);
+            stop(walk, page);
             const std::vector<std::string> said = BoxesUntil(walk, "was not written");
             ASSERT_EQ(said.size(), 1u) << Joined(said);
             EXPECT_EQ(said[0],
@@ -960,6 +963,25 @@ TEST_F(WizardWalkTest, CancelStopsARunOfManyTables) {
         120s);
     EXPECT_EQ(exit_code, 0);
     ExpectUsersFilesKept(files);
+}
+
+TEST_F(WizardWalkTest, CancelStopsARunOfManyTables) {
+    StopARunOfManyTables([](Walk& walk, HWND) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(walk.sheet(), IDCANCEL)));
+        walk.Press(PSBTN_CANCEL);
+    });
+}
+
+// Finish is disabled during a run; a Finish notification that comes all
+// the same stops the run as Cancel does, and its answer keeps the wizard.
+TEST_F(WizardWalkTest, FinishDuringARunStopsIt) {
+    constexpr int kFinishButton = 0x3025;  // the sheet's own
+    StopARunOfManyTables([](Walk& walk, HWND page) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(walk.sheet(), kFinishButton)));
+        NMHDR finish{walk.sheet(), 0, static_cast<UINT>(PSN_WIZFINISH)};
+        EXPECT_NE(SendMessageA(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&finish)), 0)
+            << "Finish during a run let the wizard close";
+    });
 }
 
 // A PostgreSQL source whose connection the server ends after the tables

@@ -274,8 +274,13 @@ DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
     if (read >= 0) {
         MarkPrimaryKey(rows, ReadPrimaryKey(source, c, s, n, table));
     }
-    // Some drivers (SQLite's) list a non-unique index before the unique
-    // ones: its columns would become a file's RECORD KEY.
+    // The key that names a row comes first, for every writer: the primary
+    // key where the driver names one (the catalog lists indexes by name, so
+    // a user's unique index may come before it), else the first unique
+    // index. Some drivers (SQLite's) list a non-unique index before the
+    // unique ones: its columns would become a file's RECORD KEY.
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const SourceIndex& index) { return index.primary; });
     std::stable_partition(rows.begin(), rows.end(),
                           [](const SourceIndex& index) { return index.non_unique == 0; });
     std::stable_partition(rows.begin(), rows.end(),

@@ -29,10 +29,13 @@ DBCRETURN ReadSourceColumns(DBCHANDLE queue, PDBSCONNECTION_S source, std::strin
 bool ColumnsFound(DBCHANDLE queue, const ObjectRow& object, std::size_t columns);
 
 // The statistics rows of one table: the table's own (TYPE 0, which
-// handlers ignore), then those of unique indexes, then the others, each
-// group in the driver's order. The rows of the index over the columns the
-// driver names as the primary key (SQLPrimaryKeys) are marked `primary`;
-// where it names none, none is.
+// handlers ignore), then those of the primary key, then those of the other
+// unique indexes, then the others, each group in the driver's order. The
+// primary key is the index over the columns the driver names as the
+// primary key (SQLPrimaryKeys), its rows marked `primary`; where the
+// driver names none, none is, and the first unique index comes first. So
+// the first index is the key of every writer: the file's RECORD KEY, the
+// script's PRIMARY KEY, the key of the sample statements.
 DBCRETURN ReadSourceIndexes(DBCHANDLE queue, PDBSCONNECTION_S source, std::string_view catalog,
                             std::string_view schema, std::string_view table,
                             const RowHandler<SourceIndex>& handler);

@@ -1,6 +1,6 @@
 // The Generate page: the run on a thread of its own, its progress and
-// result, Cancel stopping it, and "View..." starting the editor on the
-// file written.
+// result, Finish or Cancel stopping it, and "View..." starting the editor
+// on the file written.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -187,20 +187,18 @@ INT_PTR GenerateNotice(HWND page, WizardState& state, const NMHDR& notice) {
             StartRun(page, state);
             return Answer(page, 0);
         case PSN_WIZFINISH:
-            // Finish is disabled during a run; one that arrives all the same
-            // keeps the wizard open until the run has ended.
-            return Answer(page, state.running ? TRUE : 0);
-        case PSN_WIZBACK:
-            return Answer(page, state.running ? -1 : 0);
         case PSN_QUERYCANCEL:
-            // Cancel during a run stops it after the step in hand and keeps
-            // the wizard: the clean-up must not start while the run's thread
-            // still uses the connections and the output files.
+            // Finish (disabled during a run, but its notification may come
+            // all the same) and Cancel during a run stop it after the step in
+            // hand and keep the wizard: the clean-up must not start while the
+            // run's thread still uses the connections and the output files.
             if (state.running) {
                 state.cancel = true;
                 return Answer(page, TRUE);
             }
             return Answer(page, FALSE);
+        case PSN_WIZBACK:
+            return Answer(page, state.running ? -1 : 0);
         default:
             return FALSE;
     }
