@@ -98,6 +98,12 @@ bool AppendTextImage(std::string_view field, std::string& image) {
                 image.push_back(static_cast<char>(r.of[b][u]));
             }
         }
+        // A blank unit at the end, behind a byte that weighs nothing, is
+        // text, which the padding could not be told from.
+        if (image.size() > start && image.back() == ' ') {
+            image.resize(start);
+            return false;
+        }
     }
     image.append(field.size() - (image.size() - start), ' ');
     return true;

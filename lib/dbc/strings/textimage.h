@@ -16,7 +16,8 @@ bool IsOwnTextImage(std::string_view field);
 
 // Appends the image of `field` to `image` and answers true, `field.size()`
 // bytes, where one field of its width holds it; else appends nothing and
-// answers false (its letters spelt singly take more room).
+// answers false (its letters spelt singly take more room, or it ends in a
+// blank unit behind a byte that weighs nothing).
 bool AppendTextImage(std::string_view field, std::string& image);
 
 // Appends the sort units of `field`, four bytes each: one string for every
