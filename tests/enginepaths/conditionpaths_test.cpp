@@ -22,18 +22,8 @@
 namespace ks::enginepaths {
 namespace {
 
-class ConditionPaths : public EnginePaths {
+class ConditionPaths : public StoredTextPaths {
   protected:
-    void SetUp() override {
-        EnginePaths::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        std::mt19937 random(Seed());
-        stored_ = StoredTexts(random);
-        ASSERT_TRUE(RunAll(StoredTextTables(stored_)));
-    }
-
     // How a compared value may be written: as an expression (not in an IN
     // list, which takes literals), and as a subquery (only in a comparison).
     enum class Spelling { kLiteral, kExpression, kSubquery };
@@ -116,8 +106,6 @@ class ConditionPaths : public EnginePaths {
                 return c + " IS NOT NULL";
         }
     }
-
-    std::vector<std::string> stored_;
 };
 
 constexpr int kConditionKinds = 10;

@@ -40,16 +40,13 @@ std::string Apart(const Range& got, const Range& expected) {
     return listed;
 }
 
-class TextClasses : public EnginePaths {
+class TextClasses : public StoredTextPaths {
   protected:
     void SetUp() override {
-        EnginePaths::SetUp();
+        StoredTextPaths::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        std::mt19937 random(Seed());
-        stored_ = StoredTexts(random);
-        ASSERT_TRUE(RunAll(StoredTextTables(stored_)));
         ASSERT_TRUE(Pairs("SELECT X.ID, Y.ID FROM U X, U Y WHERE X.CODE = Y.CODE", equal_));
         ASSERT_TRUE(Pairs("SELECT X.ID, Y.ID FROM U X, U Y WHERE X.CODE < Y.CODE", less_));
         // The last row is NULL, as are the texts of blanks and NULs alone
@@ -133,7 +130,6 @@ class TextClasses : public EnginePaths {
         EXPECT_TRUE(got == want) << query << " (seed " << Seed() << ")\n" << Apart(got, want);
     }
 
-    std::vector<std::string> stored_;
     std::map<long long, Ids> equal_;  // each row's equal rows
     std::map<long long, Ids> less_;   // each row's greater rows
     std::set<Ids> classes_;
