@@ -21,12 +21,12 @@ int ThreeWay(T a, T b) {
 }
 
 // DBCCompareS, with the pairs that most conditions compare taken straight
-// to their order, as DBCCompareS takes them: texts by DBCStrCmpS, an integer
+// to their order, as DBCCompareS takes them: texts by DBCStrSortS, an integer
 // against a double as two doubles (NaN equal to every number).
 int ComparedOrder(DBCHANDLE hMsgQueue, const DBCVALUE& left, const DBCVALUE& right) {
     if (left.type == DBC_VALUE_CHAR && right.type == DBC_VALUE_CHAR) {
-        return DBCStrCmpS(left.data.string.data, left.data.string.length, right.data.string.data,
-                          right.data.string.length);
+        return DBCStrSortS(left.data.string.data, left.data.string.length, right.data.string.data,
+                           right.data.string.length);
     }
     if (left.type == DBC_VALUE_INTEGER) {
         if (right.type == DBC_VALUE_INTEGER) {

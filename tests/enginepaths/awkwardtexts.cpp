@@ -1,6 +1,7 @@
 // The awkward texts and how a statement spells them.
 #include "tests/enginepaths/awkwardtexts.h"
 
+#include <algorithm>
 #include <random>
 
 namespace ks::enginepaths {
@@ -39,6 +40,37 @@ std::vector<std::string> DrawnTexts(std::uint32_t seed, int count, int width) {
         texts.push_back(text);
     }
     return texts;
+}
+
+std::vector<std::string> StoredTexts(std::mt19937& random) {
+    std::vector<std::string> texts = AwkwardTexts();
+    const std::vector<std::string> drawn = DrawnTexts(static_cast<std::uint32_t>(random()), 16, 8);
+    texts.insert(texts.end(), drawn.begin(), drawn.end());
+    for (int i = 0; i < 6; ++i) {
+        texts.push_back(texts[random() % AwkwardTexts().size()]);
+    }
+    std::shuffle(texts.begin(), texts.end(), random);
+    return texts;
+}
+
+std::vector<std::string> StoredTextTables(const std::vector<std::string>& stored) {
+    std::vector<std::string> statements = {
+        "CREATE TABLE K (ID INTEGER NOT NULL, CODE CHAR(8), UNIQUE (ID), DUPLICATE (CODE))",
+        "CREATE TABLE U (ID INTEGER NOT NULL, CODE CHAR(8), UNIQUE (ID))",
+        "CREATE TABLE P (PID INTEGER NOT NULL, V CHAR(8), UNIQUE (PID))",
+        "CREATE TABLE ONE (X INTEGER)",
+        "INSERT INTO ONE VALUES (1)",
+    };
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const std::string id = std::to_string(i + 1);
+        statements.push_back("INSERT INTO K (ID, CODE) SELECT " + id + ", " +
+                             TextExpression(stored[i]) + " FROM ONE");
+    }
+    const std::string null_id = std::to_string(stored.size() + 1);
+    statements.push_back("INSERT INTO K (ID) VALUES (" + null_id + ")");
+    statements.push_back("INSERT INTO P SELECT ID, CODE FROM K");
+    statements.push_back("INSERT INTO U SELECT ID, CODE FROM K");
+    return statements;
 }
 
 std::string TextExpression(const std::string& text) {

@@ -22,47 +22,8 @@
 namespace ks::enginepaths {
 namespace {
 
-// The stored texts: every awkward one, some twice, and drawn ones, in an
-// order of the seed; the last is SQL's NULL (written as no value).
-std::vector<std::string> StoredTexts(std::mt19937& random) {
-    std::vector<std::string> texts = AwkwardTexts();
-    const std::vector<std::string> drawn = DrawnTexts(static_cast<std::uint32_t>(random()), 16, 8);
-    texts.insert(texts.end(), drawn.begin(), drawn.end());
-    for (int i = 0; i < 6; ++i) {
-        texts.push_back(texts[random() % AwkwardTexts().size()]);
-    }
-    std::shuffle(texts.begin(), texts.end(), random);
-    return texts;
-}
-
-class ConditionPaths : public EnginePaths {
+class ConditionPaths : public StoredTextPaths {
   protected:
-    void SetUp() override {
-        EnginePaths::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        std::mt19937 random(Seed());
-        stored_ = StoredTexts(random);
-        std::vector<std::string> statements = {
-            "CREATE TABLE K (ID INTEGER NOT NULL, CODE CHAR(8), UNIQUE (ID), DUPLICATE (CODE))",
-            "CREATE TABLE U (ID INTEGER NOT NULL, CODE CHAR(8), UNIQUE (ID))",
-            "CREATE TABLE P (PID INTEGER NOT NULL, V CHAR(8), UNIQUE (PID))",
-            "CREATE TABLE ONE (X INTEGER)",
-            "INSERT INTO ONE VALUES (1)",
-        };
-        for (std::size_t i = 0; i < stored_.size(); ++i) {
-            const std::string id = std::to_string(i + 1);
-            statements.push_back("INSERT INTO K (ID, CODE) SELECT " + id + ", " +
-                                 TextExpression(stored_[i]) + " FROM ONE");
-        }
-        const std::string null_id = std::to_string(stored_.size() + 1);
-        statements.push_back("INSERT INTO K (ID) VALUES (" + null_id + ")");
-        statements.push_back("INSERT INTO P SELECT ID, CODE FROM K");
-        statements.push_back("INSERT INTO U SELECT ID, CODE FROM K");
-        ASSERT_TRUE(RunAll(statements));
-    }
-
     // How a compared value may be written: as an expression (not in an IN
     // list, which takes literals), and as a subquery (only in a comparison).
     enum class Spelling { kLiteral, kExpression, kSubquery };
@@ -145,8 +106,6 @@ class ConditionPaths : public EnginePaths {
                 return c + " IS NOT NULL";
         }
     }
-
-    std::vector<std::string> stored_;
 };
 
 constexpr int kConditionKinds = 10;

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string_view>
 
 #include "tests/datasrc/table_files.h"
 #include "tests/difftest/resultcompare.h"
+#include "tests/enginepaths/awkwardtexts.h"
 
 namespace ks::enginepaths {
 namespace {
@@ -108,6 +110,16 @@ bool EnginePaths::Same(const std::string& first, const std::string& second,
                   << second << "\n"
                   << difftest::Listing(b);
     return ++failures_ < 5;
+}
+
+void StoredTextPaths::SetUp() {
+    EnginePaths::SetUp();
+    if (HasFatalFailure()) {
+        return;
+    }
+    std::mt19937 random(Seed());
+    stored_ = StoredTexts(random);
+    ASSERT_TRUE(RunAll(StoredTextTables(stored_)));
 }
 
 }  // namespace ks::enginepaths

@@ -55,4 +55,13 @@ class EnginePaths : public ::testing::TestWithParam<std::string> {
     std::string failed_both_;
 };
 
+// EnginePaths over the tables StoredTextTables makes (awkwardtexts.h) of
+// the stored texts the run's seed draws.
+class StoredTextPaths : public EnginePaths {
+  protected:
+    void SetUp() override;
+
+    std::vector<std::string> stored_;
+};
+
 }  // namespace ks::enginepaths

@@ -87,7 +87,9 @@ TEST_F(PredicateTest, ComparisonsAnswerEveryOperatorForEveryPairOfOperands) {
         {Chars("^"), Chars("\x88"), "TFFTFT", ""},
         {Chars("\xe9"), Chars("\xc9"), "FTTTFF", ""},
         {Chars("A\0\0", 3), Chars("A"), "TFFTFT", ""},
-        {Chars("A\0B", 3), Chars("AB"), "FTTTFF", ""},
+        // A text holding a NUL sorts after every text without one.
+        {Chars("A\0B", 3), Chars("AB"), "FTFFTT", ""},
+        {Chars("W\0EST", 5), Chars("a"), "FTFFTT", ""},
         // Values that cannot be compared: an error, counted as equal.
         {Int(1), Chars("1"), "TFFTFT", "HY000"},
     };
@@ -115,7 +117,7 @@ TEST_F(PredicateTest, ComparisonsFollowTheOrderOfDBCCompareS) {
         for (const DBCVALUE& right : values) {
             const int order = DBCCompareS(queue_, &left, &right);
             const std::string order_states = States();
-            const char* expected = order == 100 ? "UUUUUU"
+            const char* expected = order == 100  ? "UUUUUU"
                                    : order == -1 ? "FTTTFF"
                                    : order == 1  ? "FTFFTT"
                                                  : "TFFTFT";

@@ -28,9 +28,12 @@ struct TempCase {
 
 TEST_F(TempTables, AttributeStringsAndTrees) {
     const TempCase cases[] = {
+        // The row key compares texts as texts, the other bytes as they are.
         {"SELECT DISTINCT NAME, AONLY FROM A ORDER BY AONLY DESC",
-         "MaxRecLen=16;Type=Memory;Keys={{Offset=0;Length=16;Unique=No;Order=Asc;DataType=Binary},"
-         "{Unique=No;Components={{Offset=11;Length=1;Order=Desc;DataType=Binary},"
+         "MaxRecLen=16;Type=Memory;Keys={{Unique=No;Components={{Offset=0;Length=1;Order=Asc;"
+         "DataType=Binary},{Offset=1;Length=10;Order=Asc;DataType=Char},{Offset=11;Length=5;"
+         "Order=Asc;DataType=Binary}}},{Unique=No;Components={{Offset=11;Length=1;Order=Desc;"
+         "DataType=Binary},"
          "{Offset=12;Length=4;Order=Desc;DataType=Integer}}}}",
          "temp key=2"},
         {"SELECT NAME FROM A ORDER BY NAME",
@@ -38,8 +41,8 @@ TEST_F(TempTables, AttributeStringsAndTrees) {
          "DataType=Binary},{Offset=1;Length=10;Order=Asc;DataType=Char}}}}",
          "temp key=1"},
         {"SELECT DISTINCT NAME FROM A",
-         "MaxRecLen=11;Type=Memory;Keys={{Offset=0;Length=11;Unique=No;Order=Asc;"
-         "DataType=Binary}}",
+         "MaxRecLen=11;Type=Memory;Keys={{Unique=No;Components={{Offset=0;Length=1;Order=Asc;"
+         "DataType=Binary},{Offset=1;Length=10;Order=Asc;DataType=Char}}}}",
          "temp"},
         // Every non-integer number is a double ordered by value; SMALLINT an integer.
         {"SELECT D, F, R, S FROM N ORDER BY D, F DESC, R, S",
@@ -244,9 +247,11 @@ TEST_F(TempTables, DistinctSetFunctionTable) {
         }
     }
     ASSERT_NE(table, nullptr);
+    // The value and its indicator as bytes, the group's text as text.
     EXPECT_STREQ(table->attributes,
-                 "MaxRecLen=16;Type=Memory;Keys={{Offset=0;Length=16;Unique=No;Order=Asc;"
-                 "DataType=Binary}}");
+                 "MaxRecLen=16;Type=Memory;Keys={{Unique=No;Components={{Offset=0;Length=6;"
+                 "Order=Asc;DataType=Binary},{Offset=6;Length=10;Order=Asc;DataType=Char}}}}");
+    EXPECT_NE(f->base.distincttable, nullptr);
     EXPECT_EQ(ks_lscount(compiled.statement()->temptablelist), 2);
 }
 

@@ -136,8 +136,9 @@ TEST(StrEqual, AgreesWithTheOrder) {
 
 // The order for sorting and searching is one order (each pair answered
 // once, no cycle among any three texts) and finds equal the texts DBCStrCmpS
-// does, in both collations; DBCStrCmpS itself makes a cycle of "ss",
-// "STRASSE" and "W" NUL "EST".
+// does, in both collations, and is DBCStrCmpS under the binary one;
+// DBCStrCmpS itself makes a cycle of "ss", "STRASSE" and "W" NUL "EST"
+// under the string sort.
 TEST(StrSort, IsATotalOrderWithTheComparisonsEqualTexts) {
     const std::string texts[] = {
         "ss"s,   "STRASSE"s, "W\0EST"s, "WEST"s, "west"s,    "\xDF"s,  "\x9C"s, "oe"s,
@@ -158,8 +159,14 @@ TEST(StrSort, IsATotalOrderWithTheComparisonsEqualTexts) {
                 SCOPED_TRACE(testing::PrintToString(a) + " " + testing::PrintToString(b));
                 const int ab = sort(a, b);
                 EXPECT_EQ(ab, -sort(b, a));
-                EXPECT_EQ(ab == 0, DBCStrCmpS(a.data(), static_cast<DBCLEN>(a.size()), b.data(),
-                                              static_cast<DBCLEN>(b.size())) == 0);
+                const int compared = DBCStrCmpS(a.data(), static_cast<DBCLEN>(a.size()), b.data(),
+                                                static_cast<DBCLEN>(b.size()));
+                EXPECT_EQ(ab == 0, compared == 0);
+                // Under the binary collation both are the order of the bytes,
+                // which a key of text ordered by its bytes follows.
+                if (collation == ks::text::Collation::kBinary) {
+                    EXPECT_EQ(ab, compared);
+                }
                 for (const std::string& c : texts) {
                     if (ab <= 0 && sort(b, c) <= 0) {
                         EXPECT_LE(sort(a, c), 0) << testing::PrintToString(c);

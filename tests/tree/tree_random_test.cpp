@@ -106,6 +106,17 @@ class RandomTree : public ::testing::TestWithParam<Scenario> {
         // Without duplicates an equal element is found by code 5 too; with
         // them only the element itself is.
         ASSERT_EQ(At(KS_TR_ELEMENT, probe), found && !Duplicates() ? *low : nullptr);
+        // The first element not below the probe (strict: above it), where
+        // the cursor then stands.
+        const auto order = [&](void* element) { return CompareItems(nullptr, probe, element); };
+        auto* pos = static_cast<ks::tree::PTREEPOS>(cursor_);
+        for (const bool strict : {false, true}) {
+            const auto bound = strict ? high : low;
+            ASSERT_EQ(ks::tree::SearchLowerBound(pos, order, strict), ModelItem(bound));
+            if (bound != model_.end()) {
+                ASSERT_EQ(At(KS_TR_NEXT), ModelItem(std::next(bound)));
+            }
+        }
     }
 
     void WalkFromRank() {

@@ -91,6 +91,33 @@ constexpr KSSIZE_T kOwnHeapSize = 16120;
 // Flag of ks_trcreate: equal elements are accepted.
 constexpr int kAllowDuplicates = 0x01;
 
+// Places the cursor `pos` on the first node whose element the probe sorts
+// before or equals (`strict`: before), by `order(element)` as SearchNode
+// has it, at its first equal element, and returns that; null without a
+// position where there is none. One descent without the cursor's moves.
+template <typename Order>
+void* SearchLowerBound(PTREEPOS pos, Order&& order, bool strict) {
+    const bool duplicates = pos->tree->duplicates != 0;
+    PNODE best = nullptr;
+    for (PNODE node = pos->tree->root; node != nullptr;) {
+        __builtin_prefetch(node->less);
+        __builtin_prefetch(node->greater);
+        const int found = order(duplicates ? node->first->element : node->element);
+        if (strict ? found < 0 : found <= 0) {
+            best = node;
+            node = node->less;
+        } else {
+            node = node->greater;
+        }
+    }
+    pos->node = best;
+    pos->dupnode = best != nullptr && duplicates ? best->first : nullptr;
+    if (best == nullptr) {
+        return nullptr;
+    }
+    return pos->dupnode != nullptr ? pos->dupnode->element : best->element;
+}
+
 }  // namespace ks::tree
 
 using KSTREE = ks::tree::tagTREE*;

@@ -134,18 +134,25 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
     return ks::text::Collate(left, right);
 }
 
+// Under the binary collation DBCStrCmpS compares the bytes of every text,
+// which is a total order already; under the string sort a text holding a
+// NUL compares by its bytes with any other, so those texts come after the
+// others, among themselves by their bytes.
 int DBCStrSortS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
     std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
     std::string_view right = Text(Right, TrimmedLength(Right, cRight));
     if (left == right) {
         return 0;
     }
+    if (ks::text::CurrentCollation() == ks::text::Collation::kBinary) {
+        return ks::text::CollateBinary(left, right);
+    }
     const bool left_nul = cLeft != DBC_NTS && HoldsNul(left);
     const bool right_nul = cRight != DBC_NTS && HoldsNul(right);
-    if (left_nul != right_nul) {
-        return left_nul ? 1 : -1;
+    if (left_nul || right_nul) {
+        return left_nul != right_nul ? (left_nul ? 1 : -1) : ks::text::CollateBinary(left, right);
     }
-    return DBCStrCmpS(Left, cLeft, Right, cRight);
+    return ks::text::CollateStringSort(left, right);
 }
 
 // Texts unequal in the collation are unequal bytewise too; texts holding a

@@ -51,12 +51,13 @@ inline KSTCHAR_T* DBCStrStrS(KSTCHAR_T* String, DBCLEN cString, const KSTCHAR_T*
 int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
 // Whether DBCStrCmpS gives 0, without ordering texts that are not equal.
 bool DBCStrEqualS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
-// A total order of texts whose equal texts are those DBCStrCmpS finds
-// equal, for values kept sorted and searched: texts without a NUL inside
-// first, in the collation's order, then those with one, byte by byte.
-// DBCStrCmpS orders a text holding a NUL against any other by its bytes and
-// texts without one by the collation, which is no order ("ss" before
-// "STRASSE" before "W" NUL "EST" before "ss").
+// The text order of the engine: a total order whose equal texts are those
+// DBCStrCmpS finds equal. Under the string sort, texts without a NUL inside
+// come first, in the collation's order, then those with one, byte by byte;
+// under the binary collation every text by its bytes. DBCStrCmpS orders a
+// text holding a NUL against any other by its bytes and texts without one
+// by the collation, which is no order ("a" before "B" before "W" NUL "EST"
+// before "a").
 int DBCStrSortS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
 // DBCStrCmpS for texts without NULs: collation order, trailing blanks ignored.
 int DBCStrCollS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);

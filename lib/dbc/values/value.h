@@ -9,10 +9,10 @@
 
 #include <cstdint>
 
-#include "lib/base/memory/heap.h"
 #include "lib/base/containers/list.h"
-#include "lib/dbc/messages/types.h"
+#include "lib/base/memory/heap.h"
 #include "lib/dbc/datatypes/value_types.h"
+#include "lib/dbc/messages/types.h"
 
 // A copy of `Value` in `Heap` that owns its characters or bytes: a character
 // value gets a NUL-terminated copy of all its characters, its length without
@@ -22,11 +22,11 @@ PDBCVALUE DBCCopyValueS(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE* Value)
 
 // -1, 0 or 1 as the first value sorts before, equal to or after the second.
 // NULL equals NULL and sorts below every other value; numbers compare across
-// integer, decimal and double (integers and decimals exactly); text by DBCStrCmpS (collation, trailing blanks
-// ignored); a date against a timestamp by the date alone, a time against a
-// timestamp by the time alone; intervals field by field as stored.
-// 100 when either value is of type 100 (nothing registered); -2 and "HY000"
-// "Data type mismatch" for any other pair of types.
+// integer, decimal and double (integers and decimals exactly); text by DBCStrSortS (the collation,
+// trailing blanks ignored, a total order); a date against a timestamp by the date alone, a time
+// against a timestamp by the time alone; intervals field by field as stored. 100 when either value
+// is of type 100 (nothing registered); -2 and "HY000" "Data type mismatch" for any other pair of
+// types.
 int DBCCompareS(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pValue2);
 
 // SQL LIKE of character values: "%" any run, "_" one character, `Escape`
@@ -47,14 +47,13 @@ DBCBOOL DBCBinaryLikeS(DBCHANDLE hMsgQueue, const DBCVALUE* Expression, const DB
 // Arithmetic. Integers wrap at 32 bits and divide toward zero; an integer
 // with a double gives a double. A decimal added to, subtracted from or
 // multiplied by a decimal or an integer gives the exact decimal ("22003"
-// "Value out of range " and NULL beyond 64 bits); divided, a double. Intervals add to and subtract from
-// intervals of the same kind; multiply and divide by numbers (a double cut
-// toward zero to an integer); add to dates, times and timestamps by calendar
-// arithmetic without time zones (January 31 plus one month is March 3, or
-// March 2 in a leap year). A date minus a date is a DAY interval. Any other
-// combination gives NULL without a message; an operand of type 100 gives
-// type 100. A divisor that is zero (or a double divisor of an interval that
-// cuts to zero): "22012" "Division by 0" and NULL.
+// "Value out of range " and NULL beyond 64 bits); divided, a double. Intervals add to and subtract
+// from intervals of the same kind; multiply and divide by numbers (a double cut toward zero to an
+// integer); add to dates, times and timestamps by calendar arithmetic without time zones (January
+// 31 plus one month is March 3, or March 2 in a leap year). A date minus a date is a DAY interval.
+// Any other combination gives NULL without a message; an operand of type 100 gives type 100. A
+// divisor that is zero (or a double divisor of an interval that cuts to zero): "22012" "Division by
+// 0" and NULL.
 void DBCAddS(DBCHANDLE hMsgQueue, const DBCVALUE* pValueLeft, const DBCVALUE* pValueRight,
              DBCVALUE* pValueResult);
 void DBCSubtractS(DBCHANDLE hMsgQueue, const DBCVALUE* pValueLeft, const DBCVALUE* pValueRight,
@@ -116,10 +115,6 @@ namespace ks::dbc {
 
 // Whether values of the type sort above NULL: DBCCompareS orders them.
 bool IsOrderedType(int type);
-
-// DBCCompareS for values kept sorted and searched: two texts by
-// DBCStrSortS, a total order that finds equal the texts DBCCompareS does.
-int SortOrder(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pValue2);
 
 // Releases a copy made by DBCCopyValueS: its characters or bytes, then the
 // record.

@@ -2,10 +2,10 @@
 #include <array>
 #include <cstdint>
 
+#include "lib/dbc/datatypes/value_errors.h"
 #include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/values/value.h"
 #include "lib/dbc/values/value_access.h"
-#include "lib/dbc/datatypes/value_errors.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ int OrderValues(const DBCVALUE& a, const DBCVALUE& b) {
             break;
         case DBC_VALUE_CHAR:
             if (right == DBC_VALUE_CHAR) {
-                return DBCStrCmpS(a.data.string.data, a.data.string.length, b.data.string.data,
-                                  b.data.string.length);
+                return DBCStrSortS(a.data.string.data, a.data.string.length, b.data.string.data,
+                                   b.data.string.length);
             }
             if (right == DBC_VALUE_BINARY) {
                 return DBCBinCmpS(AsBytes(a.data.string.data),
@@ -164,13 +164,4 @@ int DBCCompareS(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pV
         ks::dbc::RegisterTypeMismatch(hMsgQueue);
     }
     return order;
-}
-
-int ks::dbc::SortOrder(DBCHANDLE hMsgQueue, const DBCVALUE* pValue1, const DBCVALUE* pValue2) {
-    if (pValue1 != nullptr && pValue2 != nullptr && pValue1->type == DBC_VALUE_CHAR &&
-        pValue2->type == DBC_VALUE_CHAR) {
-        return DBCStrSortS(pValue1->data.string.data, pValue1->data.string.length,
-                           pValue2->data.string.data, pValue2->data.string.length);
-    }
-    return DBCCompareS(hMsgQueue, pValue1, pValue2);
 }

@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "lib/base/containers/vmem.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/datatypes/value_types.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/tempindex/tempindex_access.h"
 #include "lib/files/tempindex/tempindex_file.h"
 
@@ -82,7 +82,7 @@ int CompareComponent(const Component& c, std::uint32_t length, const KSBYTE_T* l
                      const KSBYTE_T* right) {
     switch (c.type) {
         case kChar:
-            return DBCStrCollS(
+            return DBCStrSortS(
                 reinterpret_cast<const KSTCHAR_T*>(left), static_cast<DBCLEN>(length),
                 reinterpret_cast<const KSTCHAR_T*>(right), static_cast<DBCLEN>(length));
         case kInteger:

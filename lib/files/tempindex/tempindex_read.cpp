@@ -45,19 +45,8 @@ RECDESC FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, RECDESC elemen
 // Places the cursor on the first element not less than the probe (`strict`:
 // greater than it) and returns it, or null without a position.
 RECDESC Bound(KSHANDLE cursor, Key& key, bool strict) {
-    ks::tree::TREEPOS best{};
-    bool found = false;
-    for (RECDESC e = ks_trsetpos(cursor, KS_TR_ROOT, nullptr); e != nullptr;) {
-        int order = CompareNodes(&key, kProbe, e);
-        if (strict ? order < 0 : order <= 0) {
-            best = *static_cast<ks::tree::PTREEPOS>(cursor);
-            found = true;
-            e = ks_trsetpos(cursor, KS_TR_LESS_FIRST, nullptr);
-        } else {
-            e = ks_trsetpos(cursor, KS_TR_GREATER, nullptr);
-        }
-    }
-    return found ? ks_trsetpos(cursor, KS_TR_RESTORE, &best) : nullptr;
+    auto order = [&key](void* element) { return CompareNodes(&key, kProbe, element); };
+    return ks::tree::SearchLowerBound(static_cast<ks::tree::PTREEPOS>(cursor), order, strict);
 }
 
 // The bytes of all components of a key.

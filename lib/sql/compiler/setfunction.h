@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lib/base/containers/table.h"
+#include "lib/datasrc/tables/dstable.h"
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/descriptor.h"
 #include "lib/sql/machine/setfunction.h"
@@ -17,13 +18,14 @@ struct SQLRESULTFUNCTION_S {
     const KSTCHAR_T* schema;    // of the argument, when it is a column
     const KSTCHAR_T* table;
     const KSTCHAR_T* name;
-    DBCLEN expression;      // code position of the argument block, -1 when none
-    int column;             // the function's result column in the query plan
-    int columns;            // columns of the DISTINCT table
-    KSTABLE columntable;    // RESULTCOLUMN* of the DISTINCT table, from 1
-    DBCLEN handle;          // data offset of the group table's handle cell
-    DBCLEN distincthandle;  // data offset of the DISTINCT table's handle cell, -1
-    DBCLEN result;          // data offset of the function's DBCVALUE slot
+    DBCLEN expression;               // code position of the argument block, -1 when none
+    int column;                      // the function's result column in the query plan
+    int columns;                     // columns of the DISTINCT table
+    KSTABLE columntable;             // RESULTCOLUMN* of the DISTINCT table, from 1
+    DBCLEN handle;                   // data offset of the group table's handle cell
+    DBCLEN distincthandle;           // data offset of the DISTINCT table's handle cell, -1
+    const DSTABLE_S* distincttable;  // the DISTINCT table's definition, or null
+    DBCLEN result;                   // data offset of the function's DBCVALUE slot
 };
 
 // What the compiled code pushes for the set-function operator: the group

@@ -26,7 +26,7 @@ std::string_view KeptBytes(const DBCVALUE& v) {
     return v.type == DBC_VALUE_BINARY ? ks::dbc::BytesOf(v) : std::string_view{};
 }
 
-// The kept values' total order: by the comparison's (SortOrder), then by
+// The kept values' total order: by the comparison's, then by
 // their bytes, so that only values alike in every byte lie side by side as
 // equals.
 struct KeptOrder {
@@ -35,7 +35,7 @@ struct KeptOrder {
         if (a->type == DBC_VALUE_INTEGER && b->type == DBC_VALUE_INTEGER) {
             return ks::dbc::Order(a->data.i, b->data.i);
         }
-        const int order = ks::dbc::SortOrder(q, a, b);
+        const int order = DBCCompareS(q, a, b);
         return order != 0 ? order : KeptBytes(*a).compare(KeptBytes(*b));
     }
 };
@@ -288,7 +288,7 @@ bool SubqueryPlan::Holds(DBCHANDLE q, PRUNUNIT unit, const DBCVALUE* value) {
     }
     const DBCVALUE* const* at = std::lower_bound(
         begin, end, value,
-        [q](const DBCVALUE* row, const DBCVALUE* v) { return ks::dbc::SortOrder(q, row, v) < 0; });
+        [q](const DBCVALUE* row, const DBCVALUE* v) { return DBCCompareS(q, row, v) < 0; });
     return at != end && DBCCompareS(q, value, *at) == 0;
 }
 

@@ -428,15 +428,13 @@ Slots SlotsOf(DBCHANDLE queue, KSHEAP heap, const Entry* entries, std::size_t co
 
 // Makes the rows read the index: sorted by the indexed value where they
 // lie, equal values in the order read, as a scan gives them (in the order
-// read without a lookup). Integers read rising lie sorted already. Sorted
-// and searched by SortOrder: the comparison itself orders no texts that
-// hold a NUL among those that do not.
+// read without a lookup). Integers read rising lie sorted already.
 void Complete(DBCHANDLE queue, const DMROWINDEX_S& index, Rows& rows, Filling& filling) {
     Store& store = filling.store;
     if (index.predicate != nullptr && !filling.ascending) {
         std::sort(store.entries(), store.entries() + store.count(),
                   [&](const Entry& a, const Entry& b) {
-                      const int order = ks::dbc::SortOrder(queue, &a.value, &b.value);
+                      const int order = DBCCompareS(queue, &a.value, &b.value);
                       return order != 0 ? order < 0 : a.order < b.order;
                   });
     }
@@ -557,9 +555,9 @@ void Find(DBCHANDLE queue, Rows& rows, const DBCVALUE* probe) {
     }
     const auto range = std::equal_range(first, last, *probe, [&](const auto& a, const auto& b) {
         if constexpr (std::is_same_v<std::decay_t<decltype(a)>, Entry>) {
-            return ks::dbc::SortOrder(queue, &a.value, &b) < 0;
+            return DBCCompareS(queue, &a.value, &b) < 0;
         } else {
-            return ks::dbc::SortOrder(queue, &a, &b.value) < 0;
+            return DBCCompareS(queue, &a, &b.value) < 0;
         }
     });
     rows.next = static_cast<std::size_t>(range.first - first);

@@ -86,10 +86,10 @@ bool KeyScan::MorePredicateValues() {
 // over those seen.
 bool KeyScan::CollectPredicateValues(DMACCESSPREDICATE_S* p, PredicateState& state) {
     // The forms of a text are those of every text equal to it: such values
-    // are one (in the comparison's total order, SortOrder).
+    // are one in the comparison's order.
     auto less = [this, p](const DBCVALUE* left, const DBCVALUE* right) {
-        return (p->textforms ? ks::dbc::SortOrder(queue_, left, right)
-                             : CompareValues(*left, *right)) == -1;
+        return (p->textforms ? DBCCompareS(queue_, left, right) : CompareValues(*left, *right)) ==
+               -1;
     };
     std::set<const DBCVALUE*, decltype(less)> seen(less);
     enum class Seen { kAscending, kIntegers, kAny };

@@ -3,6 +3,7 @@
 // order the rows are read in.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "lib/base/containers/imageset.h"
@@ -24,6 +25,14 @@ class RowKeeper {
   protected:
     ~RowKeeper() = default;
 };
+
+// The bytes of the record in the buffer of `table` that rows equal by key
+// `key` of `definition` share and no others do: the record itself where
+// the key compares its bytes, else made in `scratch`, its texts spelt as
+// the text order has them equal. Empty where the key does not cover the
+// record from its start.
+std::string_view KeyImage(DBCHANDLE queue, const DSTABLE_S* definition, DBCHANDLE table, int key,
+                          std::string& scratch);
 
 // Writes the record in the buffer of `table` unless a row written before
 // has the same `image`, the bytes of it that key `key` compares byte for

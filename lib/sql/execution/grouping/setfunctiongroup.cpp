@@ -74,12 +74,8 @@ bool FirstInGroup(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S* source,
         return false;
     }
     // The table's one key spans its whole record.
-    const KSBYTE_T* record = nullptr;
-    const DBCLEN length = DSRecordBufferS(queue, seen, &record);
-    const std::string_view image = length > 0
-                                       ? std::string_view(reinterpret_cast<const char*>(record),
-                                                          static_cast<std::size_t>(length))
-                                       : std::string_view{};
+    std::string scratch;
+    const std::string_view image = KeyImage(queue, function.distincttable, seen, 1, scratch);
     const DBCRETURN written = WriteNewRow(queue, seen, 1, image, &met);
     return written != DBC_NO_DATA && written >= 0;
 }

@@ -107,6 +107,7 @@ void CreateSetFunctionTempTable(const Compile& c, const DMQUERYPLAN_S* plan,
     CreateRowKey(c, base, TempRecordLength(base->table), keys);
     SetTempTableAttributes(c, base, keys);
     function->base.distincthandle = base->handle;
+    function->base.distincttable = base->table;
 }
 
 // The group table the plan reads, or null before the group stage.

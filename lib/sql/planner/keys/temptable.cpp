@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "lib/datasrc/tables/dscodes.h"
-#include "lib/dbc/messages/dbclist.h"
 #include "lib/dbc/datatypes/value_decimal.h"
 #include "lib/dbc/datatypes/value_types.h"
+#include "lib/dbc/messages/dbclist.h"
 
 namespace ks::sql::planner {
 
@@ -35,6 +35,12 @@ KSTCHAR_T* HeapCopy(const DSTABLE_S* table, const std::string& text) {
 bool HeldAsInteger(const SQL_TYPE_DESC& type) {
     return (type.sqltype == DBC_SQL_NUMERIC || type.sqltype == DBC_SQL_DECIMAL) &&
            ks::dbc::HeldExactly(type.precision, type.scale);
+}
+
+// A value kept as characters, which a key compares as text.
+bool HeldAsText(const DSCOLUMN_S& column) {
+    return std::string_view(GetComponentType(column.sqltype)) == "Char" &&
+           column.nativetype != DS_NATIVE_COMP5 && column.length > 0;
 }
 
 bool HeldAsDouble(int sqltype) {
@@ -145,10 +151,9 @@ int ColumnKey(const Compile& c, DMBASETABLE_S* base, bool unique, std::vector<st
             components += Component(column->offset - 1, 1, asc, "Binary") + ",";
             AddComponent(c, base->table, ikey, column->offset - 1, 1, column);
         }
-        components += Component(column->offset, column->length, asc,
-                                column->nativetype == DS_NATIVE_COMP5
-                                    ? "Integer"
-                                    : GetComponentType(column->sqltype));
+        components += Component(
+            column->offset, column->length, asc,
+            column->nativetype == DS_NATIVE_COMP5 ? "Integer" : GetComponentType(column->sqltype));
         AddComponent(c, base->table, ikey, column->offset, column->length, column);
     });
     keys.push_back(Pair("Unique", unique ? "Yes" : "No") + ";" +
@@ -264,9 +269,45 @@ DMBASETABLE_S* CreateTempTable(const Compile& c, const DMQUERYPLAN_S* plan) {
     return CreateTempTable(c, columns);
 }
 
+// Text values compare as texts; the other bytes of the row (indicators,
+// other values in their stored form) byte for byte, in spans as long as
+// they run. The text components name their column.
 int CreateRowKey(const Compile& c, DMBASETABLE_S* base, DBCLEN rowsize,
                  std::vector<std::string>& keys) {
-    return WholeRow(c, base, rowsize, false, keys);
+    std::vector<const DSCOLUMN_S*> texts;
+    for (int i = 1; i <= base->table->columns; ++i) {
+        const DSCOLUMN_S* column = DSColumnAt(base->table, i);
+        if (column != nullptr && column->offset + column->length <= rowsize &&
+            HeldAsText(*column)) {
+            texts.push_back(column);
+        }
+    }
+    if (texts.empty()) {
+        return WholeRow(c, base, rowsize, false, keys);
+    }
+    const int ikey = AddKey(c, base->table, false);
+    if (ikey == 0) {
+        return 0;
+    }
+    std::string components;
+    auto add = [&](DBCLEN offset, DBCLEN length, const DSCOLUMN_S* column) {
+        components += (components.empty() ? "" : ",") +
+                      Component(offset, length, true, column != nullptr ? "Char" : "Binary");
+        AddComponent(c, base->table, ikey, offset, length, const_cast<PDSCOLUMN_S>(column));
+    };
+    DBCLEN from = 0;
+    for (const DSCOLUMN_S* column : texts) {
+        if (column->offset > from) {
+            add(from, column->offset - from, nullptr);
+        }
+        add(column->offset, column->length, column);
+        from = column->offset + column->length;
+    }
+    if (rowsize > from) {
+        add(from, rowsize - from, nullptr);
+    }
+    keys.push_back(Pair("Unique", "No") + ";" + Pair("Components", "{" + components + "}"));
+    return ikey;
 }
 
 int CreateOrderKey(const Compile& c, DMBASETABLE_S* base, KSLIST order,
