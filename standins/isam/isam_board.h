@@ -1,8 +1,9 @@
 // The change board of a data file: where the open files of one data file,
 // in every process, learn that another changed it, without a system call
-// per look. On POSIX it is a side file beside the data file,
-// "<dir>/.<file>.dat-shm" (hidden, so that copying a table's files with a
-// pattern leaves it alone), mapped shared by every open file; the data file
+// per look. On POSIX it is a side file beside the data file (where a
+// symbolic link leads), "<dir>/.<file>.dat-shm" (hidden, so that copying a
+// table's files with a pattern leaves it alone), mapped shared by every open
+// file; the data file
 // itself is never mapped, so a copy written over it faults no one. Where no
 // side file can be had (a directory this process may not write), and on
 // Windows, a look reads the change counter in the data file's head.
@@ -30,7 +31,7 @@ constexpr std::size_t kBoardFileOffset = 16;
 constexpr std::size_t kBoardChangesOffset = 24;
 constexpr std::size_t kBoardFreeOffset = 64;
 
-// The side file of the data file at `data_path`.
+// The side file of the data file at `data_path`, as named.
 std::string BoardPath(const std::string& data_path);
 
 class ChangeBoard {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -21,6 +22,18 @@ std::atomic_ref<std::uint64_t> WordAt(unsigned char* page, std::size_t offset) {
     return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(page + offset));
 }
 
+// The side file lies beside the data file itself: a data file reached by a
+// link has one board for every name that links to it.
+std::string BoardOf(const std::string& data_path) {
+    char* real = ::realpath(data_path.c_str(), nullptr);
+    if (real == nullptr) {
+        return BoardPath(data_path);
+    }
+    std::string path = BoardPath(real);
+    std::free(real);
+    return path;
+}
+
 }  // namespace
 
 ChangeBoard::~ChangeBoard() {
@@ -33,7 +46,7 @@ bool ChangeBoard::Attach(const std::string& data_path, const RawFile& data) {
     if (!data.Identity(device_, file_)) {
         return true;  // no identity to hold: the head tells
     }
-    const std::string path = BoardPath(data_path);
+    const std::string path = BoardOf(data_path);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -102,7 +115,7 @@ void ChangeBoard::Publish() {
 }
 
 void RemoveBoard(const std::string& data_path) {
-    ::unlink(BoardPath(data_path).c_str());
+    ::unlink(BoardOf(data_path).c_str());
 }
 
 }  // namespace ks::isam

@@ -158,9 +158,9 @@ int IsamFile::Erase(const std::string& name) {
         }
     }
     std::error_code error;
+    RemoveBoard(DataPath(name));
     bool had_index = fs::remove(IndexPath(name), error);
     bool had_data = fs::remove(DataPath(name), error);
-    RemoveBoard(DataPath(name));
     return had_index || had_data ? 0 : ENOENT;
 }
 
