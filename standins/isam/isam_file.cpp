@@ -2,7 +2,6 @@
 #include "standins/isam/isam_file.h"
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,12 +28,6 @@ constexpr std::uint64_t RecordLock(std::uint32_t recnum) {
 constexpr std::size_t kReloadChunk = 1 << 20;
 // How often an open file reads the data file's head besides its board.
 constexpr std::int64_t kHeadEvery = 50'000'000;  // ns
-
-std::int64_t SteadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string DataPath(const std::string& name) {
     return name + ".dat";
@@ -211,7 +204,7 @@ int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
 // when it moved. A file written in place by another program (a copy put
 // over it) leaves the board alone: its head, read now and then, tells.
 bool IsamFile::HeadDue() {
-    return SteadyNanoseconds() - head_read_ >= kHeadEvery;
+    return CoarseNanoseconds() - head_read_ >= kHeadEvery;
 }
 
 int IsamFile::Sync() {
@@ -251,7 +244,7 @@ int IsamFile::SyncHeld() {
         loaded_ = false;
         return error;
     }
-    head_read_ = SteadyNanoseconds();
+    head_read_ = CoarseNanoseconds();
     if (loaded_ && changes == board_seen_ && counter == counter_) {
         return 0;
     }

@@ -117,7 +117,7 @@ class IsamFile {
     Layout layout_;
     int mode_ = 0;
     // The data file's change counter as loaded, and the board's count of
-    // changes then; the steady clock's time (ns) the head was last read.
+    // changes then; when the head was last read (CoarseNanoseconds).
     std::uint64_t counter_ = 0;
     std::uint64_t board_seen_ = 0;
     std::int64_t head_read_ = 0;
