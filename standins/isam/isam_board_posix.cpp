@@ -79,19 +79,20 @@ bool ChangeBoard::Attach(const std::string& data_path, const RawFile& data) {
         return true;
     }
     void* mapped = ::mmap(nullptr, kBoardSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);  // the mapping holds the file: no descriptor per open file
     if (mapped == MAP_FAILED) {
-        ::close(fd);
         return true;
     }
-    fd_ = fd;
     page_ = static_cast<unsigned char*>(mapped);
-    return Serves() &&
-           std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size()) == 0;
+    return Marked() && Serves();
+}
+
+bool ChangeBoard::Marked() const {
+    return std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size()) == 0;
 }
 
 void ChangeBoard::Claim() {
-    if (page_ == nullptr || (Serves() && std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(),
-                                                     kBoardMark.size()) == 0)) {
+    if (page_ == nullptr || (Marked() && Serves())) {
         return;
     }
     std::memcpy(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size());
@@ -103,10 +104,6 @@ void ChangeBoard::Detach() noexcept {
     if (page_ != nullptr) {
         ::munmap(page_, kBoardSize);
         page_ = nullptr;
-    }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
     }
     data_ = nullptr;
 }
