@@ -26,6 +26,8 @@ constexpr std::uint64_t RecordLock(std::uint32_t recnum) {
     return kLockBase + 16 + recnum;
 }
 constexpr std::size_t kReloadChunk = 1 << 20;
+// How often an open file reads the data file's head besides its board.
+constexpr std::int64_t kHeadEvery = 50'000'000;  // ns
 
 std::string DataPath(const std::string& name) {
     return name + ".dat";
@@ -124,6 +126,14 @@ int IsamFile::Attach(const std::string& name, int mode) {
     if (!data_.Lock(kOpenLock, (mode & kExclusiveLock) != 0, false)) {
         return kFileLocked;
     }
+    // The first open of a data file new under its name makes the board its own.
+    if (!board_.Attach(DataPath(name), data_)) {
+        if (!data_.Lock(kWriterLock, true, true)) {
+            return kBadFile;
+        }
+        board_.Claim();
+        data_.Unlock(kWriterLock);
+    }
     for (const KeySpec& key : layout_.keys) {
         indexes_.push_back(Index{key, {}});
     }
@@ -141,6 +151,7 @@ int IsamFile::Erase(const std::string& name) {
         }
     }
     std::error_code error;
+    RemoveBoard(DataPath(name));
     bool had_index = fs::remove(IndexPath(name), error);
     bool had_data = fs::remove(DataPath(name), error);
     return had_index || had_data ? 0 : ENOENT;
@@ -169,6 +180,7 @@ int IsamFile::Rename(const std::string& from, const std::string& to) {
         fs::rename(DataPath(to), DataPath(from), error);
         return kBadFile;
     }
+    RemoveBoard(DataPath(from));
     return 0;
 }
 
@@ -180,43 +192,73 @@ bool IsamFile::Alone() const {
 int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
     char bytes[kDataHeaderSize];
     const std::string_view header(bytes, sizeof bytes);
-    if (!data_.ReadHead(bytes, sizeof bytes) || !IsDataHeader(header)) {
+    if (!data_.ReadAt(0, bytes, sizeof bytes) || !IsDataHeader(header)) {
         return kBadFile;
     }
-    counter = 0;
-    for (int i = 7; i >= 0; --i) {
-        counter = (counter << 8) | static_cast<unsigned char>(header[kCounterOffset + i]);
-    }
+    counter = CounterOf(header);
     counted = SlotCountOf(header);
     return 0;
+}
+
+// A write of this library shows on the board, the data file is read only
+// when it moved. A file written in place by another program (a copy put
+// over it) leaves the board alone: its head, read now and then, tells.
+bool IsamFile::HeadDue() const {
+    return CoarseNanoseconds() - head_read_ >= kHeadEvery;
 }
 
 int IsamFile::Sync() {
     if (loaded_ && Alone()) {
         return 0;
     }
-    std::uint64_t counter = 0;
-    std::uint32_t counted = 0;
-    if (int error = ReadHeader(counter, counted); error != 0) {
-        return error;
-    }
-    if (loaded_ && counter == counter_) {
-        return 0;
+    if (loaded_) {
+        if (!board_.Serves()) {
+            return kBadFile;  // another data file was put in place of this one
+        }
+        std::uint64_t changes = 0;
+        if (board_.Changes(changes) && changes == board_seen_ && !HeadDue()) {
+            return 0;
+        }
     }
     if (Alone() || writing_) {
-        return Reload(counter, counted);
+        return SyncHeld();
     }
     // Another open file may be writing records at this moment: they are
     // read between its changes, never halfway through one.
     if (!data_.Lock(kWriterLock, false, true)) {
         return kBadFile;
     }
-    int error = ReadHeader(counter, counted);
-    if (error == 0) {
-        error = Reload(counter, counted);
-    }
+    int error = SyncHeld();
     data_.Unlock(kWriterLock);
     return error;
+}
+
+int IsamFile::SyncHeld() {
+    std::uint64_t changes = 0;
+    std::uint64_t counter = 0;
+    std::uint32_t counted = 0;
+    if (!board_.Serves() || !board_.Changes(changes)) {
+        return kBadFile;
+    }
+    if (int error = ReadHeader(counter, counted); error != 0) {
+        loaded_ = false;
+        return error;
+    }
+    head_read_ = CoarseNanoseconds();
+    if (loaded_ && changes == board_seen_ && counter == counter_) {
+        return 0;
+    }
+    // Each change moves the head's counter and the board's by one: a head
+    // that moved otherwise is another file's, written over this one. Its
+    // records are loaded whole, and the call that found it fails, so that
+    // no answer mixes them with what was read before.
+    const bool written_over = loaded_ && counter - counter_ != changes - board_seen_;
+    if (int error = Reload(counter, counted); error != 0) {
+        loaded_ = false;
+        return error;
+    }
+    board_seen_ = changes;
+    return written_over ? kBadFile : 0;
 }
 
 int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
@@ -274,6 +316,12 @@ int IsamFile::BeginChange() {
     if (!data_.Lock(kWriterLock, true, true)) {
         return kBadFile;
     }
+    // A data file put in place of this one takes the writes, not this one
+    // that no one else reads any more.
+    if (!data_.IsAt(DataPath(name_))) {
+        data_.Unlock(kWriterLock);
+        return kBadFile;
+    }
     writing_ = true;
     if (int error = Sync(); error != 0) {
         writing_ = false;
@@ -291,11 +339,12 @@ int IsamFile::EndChange(int error) {
     }
     if (error == 0) {
         ++counter_;
-        char bytes[8];
-        for (int i = 0; i < 8; ++i) {
-            bytes[i] = static_cast<char>((counter_ >> (8 * i)) & 0xff);
+        const std::string bytes = EncodeCounter(counter_);
+        if (!data_.WriteAt(kCounterOffset, bytes.data(), bytes.size())) {
+            error = kBadFile;
         }
-        if (!data_.WriteAt(kCounterOffset, bytes, sizeof bytes)) {
+        board_.Publish();
+        if (!board_.Changes(board_seen_)) {
             error = kBadFile;
         }
     }

@@ -1,7 +1,7 @@
 // One open file of the stand-in ISAM library: its description, its records
 // and indexes (rebuilt from the data file whenever another open file changed
-// it), the position of this open file and its locks. Every operation answers
-// 0 or the C-ISAM error number.
+// it, as its change board tells), the position of this open file and its
+// locks. Every operation answers 0 or the C-ISAM error number.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "standins/isam/isam_board.h"
 #include "standins/isam/isam_format.h"
 #include "standins/isam/isam_io.h"
 #include "standins/isam/isam_key.h"
@@ -78,6 +79,9 @@ class IsamFile {
     int Attach(const std::string& name, int mode);
     bool Alone() const;
     int Sync();
+    // Sync with no other writer at work (the writers' lock held, or alone).
+    int SyncHeld();
+    bool HeadDue() const;
     int ReadHeader(std::uint64_t& counter, std::uint32_t& counted);
     int Reload(std::uint64_t counter, std::uint32_t counted);
     // A start on index `chosen` of records already synced.
@@ -109,9 +113,14 @@ class IsamFile {
 
     std::string name_;
     RawFile data_;
+    ChangeBoard board_;  // of data_
     Layout layout_;
     int mode_ = 0;
+    // The data file's change counter as loaded, and the board's count of
+    // changes then; when the head was last read (CoarseNanoseconds).
     std::uint64_t counter_ = 0;
+    std::uint64_t board_seen_ = 0;
+    std::int64_t head_read_ = 0;
     bool loaded_ = false;
     bool writing_ = false;  // from BeginChange to EndChange, the writer lock held
     std::uint32_t slots_ = 0;

@@ -1,16 +1,26 @@
 // Raw file reads and writes at an offset on POSIX: pread, pwrite and
-// fdatasync; the file's head from a shared mapping.
+// fdatasync.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "standins/isam/isam_io.h"
 
 namespace ks::isam {
+
+std::int64_t CoarseNanoseconds() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    constexpr clockid_t kClock = CLOCK_MONOTONIC_COARSE;  // no tick counter read
+#else
+    constexpr clockid_t kClock = CLOCK_MONOTONIC;
+#endif
+    timespec now{};
+    ::clock_gettime(kClock, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 RawFile::~RawFile() {
     Close();
@@ -24,10 +34,6 @@ bool RawFile::Open(const std::string& path, bool create) {
 }
 
 void RawFile::Close() noexcept {
-    if (head_ != nullptr) {
-        ::munmap(const_cast<void*>(head_), head_size_);
-        head_ = nullptr;
-    }
     if (fd_ >= 0) {
         ::close(fd_);  // drops every lock of this open file
         fd_ = -1;
@@ -55,28 +61,6 @@ bool RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const
     return true;
 }
 
-bool RawFile::ReadHead(void* buffer, std::size_t size) {
-    if (head_ == nullptr) {
-        const long page = ::sysconf(_SC_PAGESIZE);
-        if (page <= 0 || size > static_cast<std::size_t>(page) ||
-            Size() < static_cast<std::int64_t>(size)) {
-            return ReadAt(0, buffer, size);
-        }
-        void* mapped =
-            ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED, fd_, 0);
-        if (mapped == MAP_FAILED) {
-            return ReadAt(0, buffer, size);
-        }
-        head_ = mapped;
-        head_size_ = static_cast<std::size_t>(page);
-    }
-    if (size > head_size_) {
-        return ReadAt(0, buffer, size);
-    }
-    std::memcpy(buffer, head_, size);
-    return true;
-}
-
 bool RawFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size) {
     const auto* in = static_cast<const char*>(buffer);
     while (size > 0) {
@@ -97,6 +81,25 @@ bool RawFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size
 std::int64_t RawFile::Size() const {
     struct stat st {};
     return ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+bool RawFile::Identity(std::uint64_t& device, std::uint64_t& file) const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        return false;
+    }
+    device = static_cast<std::uint64_t>(st.st_dev);
+    file = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
+bool RawFile::IsAt(const std::string& path) const {
+    struct stat named {};
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    return ::stat(path.c_str(), &named) == 0 && Identity(device, file) &&
+           static_cast<std::uint64_t>(named.st_dev) == device &&
+           static_cast<std::uint64_t>(named.st_ino) == file;
 }
 
 bool RawFile::Flush() {
