@@ -160,11 +160,23 @@ Figure Measure(Side& side, const Query& query, int runs) {
         long rows = 0;
         std::uint64_t digest = 0;
         long reads = 0;
+        if (query.reconnect && !side.Reconnect()) {
+            figure.failure = "no new connection";
+            return figure;
+        }
+        if (query.transaction && !side.Begin()) {
+            figure.failure = "no transaction began";
+            return figure;
+        }
         SettleFreedMemory();
         const double start = Now();
         const long faults = PageFaults();
-        const bool ok = RunAll(side, query.timed_in_run ? query.timed_in_run(run) : query.timed,
-                               rows, digest, reads, figure.failure);
+        bool ok = RunAll(side, query.timed_in_run ? query.timed_in_run(run) : query.timed, rows,
+                         digest, reads, figure.failure);
+        if (query.transaction && !side.Commit() && ok) {
+            figure.failure = "the commit failed";
+            ok = false;
+        }
         times.push_back(Now() - start);
         figure.faults = PageFaults() - faults;
         if (!ok || !RunAll(side, query.cleanup, ignored, ignored_digest, ignored, figure.failure)) {
