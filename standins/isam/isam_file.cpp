@@ -124,9 +124,11 @@ int IsamFile::Attach(const std::string& name, int mode) {
     if (!data_.Lock(kOpenLock, (mode & kExclusiveLock) != 0, false)) {
         return kFileLocked;
     }
-    for (const KeySpec& key : layout_.keys) {
-        indexes_.push_back(Index{key, {}});
+    std::optional<FileIdentity> identity;
+    if (FileIdentity id; data_.Identity(id.device, id.file)) {
+        identity = id;
     }
+    state_ = ShareLoaded(identity, layout_.keys);
     return Sync();
 }
 
@@ -192,7 +194,7 @@ int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
 }
 
 int IsamFile::Sync() {
-    if (loaded_ && Alone()) {
+    if (state_->loaded && Alone()) {
         return 0;
     }
     std::uint64_t counter = 0;
@@ -200,7 +202,7 @@ int IsamFile::Sync() {
     if (int error = ReadHeader(counter, counted); error != 0) {
         return error;
     }
-    if (loaded_ && counter == counter_) {
+    if (state_->loaded && counter == state_->counter) {
         return 0;
     }
     if (Alone() || writing_) {
@@ -225,21 +227,22 @@ int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
         return kBadFile;
     }
     std::size_t slot_size = SlotSize(layout_);
-    slots_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(size) - kDataHeaderSize) /
-                                        slot_size);
-    if (slots_ < counted) {
+    state_->slots = static_cast<std::uint32_t>(
+        (static_cast<std::uint64_t>(size) - kDataHeaderSize) / slot_size);
+    if (state_->slots < counted) {
         return kBadFile;  // records written whole are gone: a cut or damaged file
     }
-    records_.assign(slots_, std::nullopt);
+    state_->records.assign(state_->slots, std::nullopt);
     IndexesChanged();
-    for (Index& index : indexes_) {
+    for (Index& index : state_->indexes) {
         index.entries.clear();
     }
     std::size_t per_chunk = std::max<std::size_t>(1, kReloadChunk / slot_size);
     std::string chunk;
-    for (std::uint32_t first = 1; first <= slots_; first += static_cast<std::uint32_t>(per_chunk)) {
-        std::uint32_t count =
-            std::min<std::uint32_t>(static_cast<std::uint32_t>(per_chunk), slots_ - first + 1);
+    for (std::uint32_t first = 1; first <= state_->slots;
+         first += static_cast<std::uint32_t>(per_chunk)) {
+        std::uint32_t count = std::min<std::uint32_t>(static_cast<std::uint32_t>(per_chunk),
+                                                      state_->slots - first + 1);
         chunk.resize(count * slot_size);
         if (!data_.ReadAt(SlotOffset(layout_, first), chunk.data(), chunk.size())) {
             return kBadFile;
@@ -252,15 +255,15 @@ int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
                 return kBadFile;  // a slot written whole no longer reads: damaged
             }
             if (record) {
-                records_[recnum - 1] = std::string(*record);
-                for (Index& index : indexes_) {
+                state_->records[recnum - 1] = std::string(*record);
+                for (Index& index : state_->indexes) {
                     index.entries.insert(EntryOf(index, recnum, *record));
                 }
             }
         }
     }
-    counter_ = counter;
-    loaded_ = true;
+    state_->counter = counter;
+    state_->loaded = true;
     return 0;
 }
 
@@ -290,14 +293,17 @@ int IsamFile::EndChange(int error) {
         return error;
     }
     if (error == 0) {
-        ++counter_;
+        ++state_->counter;
         char bytes[8];
         for (int i = 0; i < 8; ++i) {
-            bytes[i] = static_cast<char>((counter_ >> (8 * i)) & 0xff);
+            bytes[i] = static_cast<char>((state_->counter >> (8 * i)) & 0xff);
         }
         if (!data_.WriteAt(kCounterOffset, bytes, sizeof bytes)) {
             error = kBadFile;
         }
+    }
+    if (error == kBadFile) {
+        state_->loaded = false;  // what is held may differ from the file: read it again
     }
     writing_ = false;
     data_.Unlock(kWriterLock);
@@ -313,10 +319,10 @@ bool IsamFile::Readable() const {
 }
 
 const std::string* IsamFile::Record(std::uint32_t recnum) const {
-    if (recnum == 0 || recnum > records_.size() || !records_[recnum - 1]) {
+    if (recnum == 0 || recnum > state_->records.size() || !state_->records[recnum - 1]) {
         return nullptr;
     }
-    return &*records_[recnum - 1];
+    return &*state_->records[recnum - 1];
 }
 
 Entry IsamFile::EntryOf(const Index& index, std::uint32_t recnum, std::string_view record) const {
@@ -327,7 +333,7 @@ int IsamFile::CountRecords(std::int32_t& count) {
     if (int error = Sync(); error != 0) {
         return error;
     }
-    count = static_cast<std::int32_t>(indexes_[0].entries.size());
+    count = static_cast<std::int32_t>(state_->indexes[0].entries.size());
     return 0;
 }
 
@@ -348,7 +354,7 @@ int IsamFile::AddIndex(const KeySpec& key) {
         return error;
     }
     Index index{key, {}};
-    for (std::uint32_t recnum = 1; recnum <= records_.size(); ++recnum) {
+    for (std::uint32_t recnum = 1; recnum <= state_->records.size(); ++recnum) {
         if (const std::string* record = Record(recnum)) {
             Entry entry = EntryOf(index, recnum, *record);
             if (!key.duplicates) {
@@ -367,23 +373,23 @@ int IsamFile::AddIndex(const KeySpec& key) {
     }
     layout_ = std::move(changed);
     IndexesChanged();
-    indexes_.push_back(std::move(index));
+    state_->indexes.push_back(std::move(index));
     return 0;
 }
 
 int IsamFile::Start(const KeySpec& key, int keylen, const char* record, int mode,
                     std::uint32_t recnum, RecordResult& result) {
-    std::size_t chosen = indexes_.size();
-    for (std::size_t i = 0; i < indexes_.size(); ++i) {
-        if (indexes_[i].spec.parts == key.parts) {
+    std::size_t chosen = state_->indexes.size();
+    for (std::size_t i = 0; i < state_->indexes.size(); ++i) {
+        if (state_->indexes[i].spec.parts == key.parts) {
             chosen = i;
             break;
         }
     }
-    if (chosen == indexes_.size()) {
+    if (chosen == state_->indexes.size()) {
         return kBadKey;
     }
-    int full = indexes_[chosen].spec.length();
+    int full = state_->indexes[chosen].spec.length();
     if (keylen < 0 || keylen > full) {
         return kBadArgument;
     }
@@ -395,7 +401,7 @@ int IsamFile::Start(const KeySpec& key, int keylen, const char* record, int mode
 
 int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int mode,
                        std::uint32_t recnum, RecordResult& result) {
-    const Index& index = indexes_[chosen];
+    const Index& index = state_->indexes[chosen];
     int full = index.spec.length();
     int how = mode & kReadModeMask;
     const EntrySet& entries = index.entries;
@@ -432,7 +438,11 @@ int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int m
     }
     current_index_ = chosen;
     pos_ = std::move(target);
-    cursor_ = at;
+    if (at) {
+        KeepCursor(*at);
+    } else {
+        cursor_.reset();
+    }
     fresh_ = true;
     started_ = true;
     has_current_ = false;
@@ -446,7 +456,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
     if (int error = Sync(); error != 0) {
         return error;
     }
-    const EntrySet& entries = indexes_[current_index_].entries;
+    const EntrySet& entries = state_->indexes[current_index_].entries;
     int how = mode & kReadModeMask;
     // The entry at the position, where it is known; it stands at the lower
     // bound of `pos_`, and is `pos_` itself once a read delivered it.
@@ -504,7 +514,9 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
 }
 
 EntrySet::const_iterator IsamFile::Cursor() const {
-    return cursor_ ? *cursor_ : indexes_[current_index_].entries.end();
+    return cursor_ && cursor_generation_ == state_->generation
+               ? *cursor_
+               : state_->indexes[current_index_].entries.end();
 }
 
 int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, RecordResult& result) {
@@ -514,7 +526,7 @@ int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, Recor
         UnlockRecords();
     }
     pos_ = *at;
-    cursor_ = at;
+    KeepCursor(at);
     const Entry& entry = pos_;
     fresh_ = false;
     started_ = false;
@@ -550,7 +562,7 @@ int IsamFile::RecordLength(int reclen) const {
 }
 
 int IsamFile::CheckUnique(std::string_view record, std::uint32_t except) const {
-    for (const Index& index : indexes_) {
+    for (const Index& index : state_->indexes) {
         if (index.spec.duplicates || index.spec.parts.empty()) {
             continue;
         }
@@ -568,19 +580,19 @@ int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
     if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), slot.size())) {
         return kBadFile;
     }
-    if (recnum > records_.size()) {
-        records_.resize(recnum);
+    if (recnum > state_->records.size()) {
+        state_->records.resize(recnum);
     }
-    if (recnum > slots_) {
+    if (recnum > state_->slots) {
         const std::string count = EncodeSlotCount(recnum);
         if (!data_.WriteAt(kSlotCountOffset, count.data(), count.size())) {
             return kBadFile;
         }
-        slots_ = recnum;
+        state_->slots = recnum;
     }
-    records_[recnum - 1] = std::string(record);
+    state_->records[recnum - 1] = std::string(record);
     IndexesChanged();
-    for (Index& index : indexes_) {
+    for (Index& index : state_->indexes) {
         index.entries.insert(EntryOf(index, recnum, record));
     }
     return 0;
@@ -593,10 +605,10 @@ int IsamFile::Erase(std::uint32_t recnum) {
         return kBadFile;
     }
     IndexesChanged();
-    for (Index& index : indexes_) {
-        index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
+    for (Index& index : state_->indexes) {
+        index.entries.erase(EntryOf(index, recnum, *state_->records[recnum - 1]));
     }
-    records_[recnum - 1].reset();
+    state_->records[recnum - 1].reset();
     return 0;
 }
 
@@ -611,7 +623,7 @@ int IsamFile::Write(const char* record, int reclen, RecordResult& result) {
     std::string_view bytes(record, static_cast<std::size_t>(length));
     int error = CheckUnique(bytes, 0);
     if (error == 0) {
-        result.recnum = slots_ + 1;
+        result.recnum = state_->slots + 1;
         Journal(result.recnum);
         error = Store(result.recnum, bytes);
     }
@@ -636,22 +648,22 @@ int IsamFile::Replace(std::uint32_t recnum, const char* record, int reclen, Reco
     bool was_current = has_current_ && pos_.second == recnum;
     Journal(recnum);
     IndexesChanged();
-    for (Index& index : indexes_) {
-        index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
+    for (Index& index : state_->indexes) {
+        index.entries.erase(EntryOf(index, recnum, *state_->records[recnum - 1]));
     }
-    records_[recnum - 1].reset();
+    state_->records[recnum - 1].reset();
     if (int error = Store(recnum, bytes); error != 0) {
         return error;
     }
     if (was_current) {
-        pos_ = EntryOf(indexes_[current_index_], recnum, bytes);
+        pos_ = EntryOf(state_->indexes[current_index_], recnum, bytes);
     }
     result.recnum = recnum;
     return 0;
 }
 
 std::optional<std::uint32_t> IsamFile::PrimaryMatch(const char* record) const {
-    const Index& primary = indexes_[0];
+    const Index& primary = state_->indexes[0];
     if (primary.spec.parts.empty() || primary.spec.duplicates) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 // One open file of the stand-in ISAM library: its description, its records
-// and indexes (rebuilt from the data file whenever another open file changed
+// and indexes (shared with the process's other open files of the same data
+// file, and read again from the data file whenever another process changed
 // it), the position of this open file and its locks. Every operation answers
 // 0 or the C-ISAM error number.
 #pragma once
@@ -14,6 +15,7 @@
 #include "standins/isam/isam_format.h"
 #include "standins/isam/isam_io.h"
 #include "standins/isam/isam_key.h"
+#include "standins/isam/isam_loaded.h"
 
 namespace ks::isam {
 
@@ -69,10 +71,7 @@ class IsamFile {
     };
     void Journal(std::uint32_t recnum);
 
-    struct Index {
-        KeySpec spec;
-        EntrySet entries;
-    };
+    using Index = LoadedIndex;
 
     IsamFile() = default;
     int Attach(const std::string& name, int mode);
@@ -102,7 +101,14 @@ class IsamFile {
     // The entry of the current index at `pos_`, found without a search while
     // the indexes are as they were when it was kept; else the end.
     EntrySet::const_iterator Cursor() const;
-    void IndexesChanged() { cursor_.reset(); }
+    void IndexesChanged() {
+        ++state_->generation;
+        cursor_.reset();
+    }
+    void KeepCursor(EntrySet::const_iterator at) {
+        cursor_ = at;
+        cursor_generation_ = state_->generation;
+    }
     bool LockedByOther(std::uint32_t recnum);
     bool LockRecord(std::uint32_t recnum);
     void UnlockRecords();
@@ -111,12 +117,8 @@ class IsamFile {
     RawFile data_;
     Layout layout_;
     int mode_ = 0;
-    std::uint64_t counter_ = 0;
-    bool loaded_ = false;
-    bool writing_ = false;  // from BeginChange to EndChange, the writer lock held
-    std::uint32_t slots_ = 0;
-    std::vector<std::optional<std::string>> records_;  // by record number - 1
-    std::vector<Index> indexes_;
+    bool writing_ = false;           // from BeginChange to EndChange, the writer lock held
+    std::shared_ptr<Loaded> state_;  // shared with the process's other open files of the data file
     // Position: the index in use and an entry of it; `fresh_` when the next
     // read returns the entry at or next to `pos_` rather than moving on.
     std::size_t current_index_ = 0;
@@ -125,6 +127,7 @@ class IsamFile {
     bool started_ = false;  // by a start, and nothing read since
     bool has_current_ = false;
     std::optional<EntrySet::const_iterator> cursor_;  // see Cursor()
+    std::uint64_t cursor_generation_ = 0;
     std::set<std::uint32_t> locks_;
     bool file_locked_ = false;
     bool journaling_ = false;

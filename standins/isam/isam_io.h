@@ -42,6 +42,8 @@ class RawFile {
     bool WriteAt(std::uint64_t offset, const void* buffer, std::size_t size);
     // The bytes the file holds, or -1.
     std::int64_t Size() const;
+    // The device and file number of the open file; false where unknown.
+    bool Identity(std::uint64_t& device, std::uint64_t& file) const;
     // Writes through to the disk.
     bool Flush();
 

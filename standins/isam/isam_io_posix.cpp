@@ -99,6 +99,16 @@ std::int64_t RawFile::Size() const {
     return ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
+bool RawFile::Identity(std::uint64_t& device, std::uint64_t& file) const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        return false;
+    }
+    device = static_cast<std::uint64_t>(st.st_dev);
+    file = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
 bool RawFile::Flush() {
     return ::fdatasync(fd_) == 0;
 }

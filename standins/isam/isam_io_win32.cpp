@@ -90,6 +90,16 @@ bool RawFile::Flush() {
     return ::FlushFileBuffers(handle_) != 0;
 }
 
+bool RawFile::Identity(std::uint64_t& device, std::uint64_t& file) const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle_, &info)) {
+        return false;
+    }
+    device = info.dwVolumeSerialNumber;
+    file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    return true;
+}
+
 bool RawFile::Lock(std::uint64_t offset, bool exclusive, bool wait) {
     OVERLAPPED at = At(offset);
     DWORD flags =
