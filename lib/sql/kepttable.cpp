@@ -40,9 +40,17 @@ constexpr int kMicroFocusFileType = 1;
 constexpr int kDisamFileType = 8;
 constexpr int kTemporaryFileType = 11;
 
+// A table's status: its file's, and for a D-ISAM table also which data
+// file lies under its name (whose size and times change with every write).
+struct TableStatus {
+    ks::os::FileStamp file;
+    ks::os::FileStamp data;  // device and number alone
+    bool operator==(const TableStatus&) const = default;
+};
+
 // The status of a table's file read before its handle was opened.
 struct OpenStatus {
-    ks::os::FileStamp status;
+    TableStatus status;
     bool found = false;
     bool noted = false;    // read, and no handle has been kept or refused since
     bool crossed = false;  // read twice before a handle was kept: which is whose is unknown
@@ -63,7 +71,7 @@ struct OpenedOn {
 struct KeptTable {
     DBCHANDLE handle = nullptr;
     DBCHANDLE lent = nullptr;
-    ks::os::FileStamp status;
+    TableStatus status;
     std::string attributes;
     const SQL_SESSION_CONTEXT_S* session = nullptr;  // null for a read handle
     const SQL_SESSION_CONTEXT_S* owner = nullptr;    // of a read handle
@@ -80,7 +88,7 @@ struct IdleHandle {
     DBCHANDLE handle = nullptr;
     OpenedOn opened;
     std::string attributes;
-    ks::os::FileStamp status;
+    TableStatus status;
     bool writes = false;  // a write handle of a temporary file
 };
 
@@ -97,32 +105,45 @@ std::unordered_map<const SQL_SESSION_CONTEXT_S*, std::deque<IdleHandle>> session
 // A temporary file lives in this process, where its number and count of
 // changes tell every change exactly. A name with a variable may name
 // another file at its open: such a file has no status.
-bool TemporaryFileStatus(const KSTCHAR_T* name, ks::os::FileStamp* status) {
+bool TemporaryFileStatus(const KSTCHAR_T* name, TableStatus* status) {
     constexpr std::uint64_t kProcessDevice = UINT64_MAX;
     std::uint64_t serial = 0;
     std::uint64_t changes = 0;
     if (std::strchr(name, '$') != nullptr || !TEMPStampFileS(name, serial, changes)) {
         return false;
     }
-    *status = ks::os::FileStamp{};
-    status->size = static_cast<std::int64_t>(changes);
-    status->device = kProcessDevice;
-    status->file = serial;
+    *status = TableStatus{};
+    status->file.size = static_cast<std::int64_t>(changes);
+    status->file.device = kProcessDevice;
+    status->file.file = serial;
     return true;
 }
 
-// A D-ISAM handle reads through the ISAM library, which looks at the file's
-// change counter at every call and reads again what any process changed
-// since: a kept handle sees every write at once, and holds only while its
-// file is the one under the name. Its description file tells: a DROP and
+// A D-ISAM handle reads through the ISAM library, which learns of every
+// change any process makes to the records through the file's change board:
+// a kept handle sees every write at once, and holds only while its files
+// are the ones under the name. Its description file tells: a DROP and
 // CREATE, a new index or a copy put in place replace or rewrite it, while
-// writes of records leave it alone. A remote file has no status here.
-bool IsamFileStatus(const KSTCHAR_T* name, ks::os::FileStamp* status) {
-    return std::strchr(name, '$') == nullptr &&
-           ks::os::StampFile(ks::files::IsamFileName(name) + ".idx", *status);
+// writes of records leave it alone. The data file's own status changes with
+// every write: only which file it is tells, that one renamed into place
+// replaced it. A remote file has no status here.
+bool IsamFileStatus(const KSTCHAR_T* name, TableStatus* status) {
+    if (std::strchr(name, '$') != nullptr) {
+        return false;
+    }
+    const std::string stem = ks::files::IsamFileName(name);
+    ks::os::FileStamp data;
+    if (!ks::os::StampFile(stem + ".idx", status->file) ||
+        !ks::os::StampFile(stem + ".dat", data)) {
+        return false;
+    }
+    status->data = ks::os::FileStamp{};
+    status->data.device = data.device;
+    status->data.file = data.file;
+    return true;
 }
 
-bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
+bool FileStatus(const SQL_BASE_TABLE_S& table, TableStatus* status) {
     if (table.table == nullptr || table.table->filename == nullptr) {
         return false;
     }
@@ -132,20 +153,22 @@ bool FileStatus(const SQL_BASE_TABLE_S& table, ks::os::FileStamp* status) {
     if (table.table->filetype == kDisamFileType) {
         return IsamFileStatus(table.table->filename, status);
     }
-    return ks::os::StampFile(table.table->filename, *status);
+    *status = TableStatus{};
+    return ks::os::StampFile(table.table->filename, status->file);
 }
 
 // The file's status, marked trusted when its times lie behind the clock.
 OpenStatus ReadOpenStatus(const SQL_BASE_TABLE_S& table) {
     OpenStatus open;
     const std::int64_t before = ks::os::NowNanoseconds();
-    open.found = FileStatus(table, &open.status) && ks::os::SettledStamp(open.status, before);
+    open.found = FileStatus(table, &open.status) && ks::os::SettledStamp(open.status.file, before);
     open.noted = true;
     return open;
 }
 
-bool SameFile(const ks::os::FileStamp& one, const ks::os::FileStamp& other) {
-    return one.file != 0 && one.device == other.device && one.file == other.file;
+bool SameFile(const TableStatus& one, const TableStatus& other) {
+    return one.file.file != 0 && one.file.device == other.file.device &&
+           one.file.file == other.file.file;
 }
 
 bool SameName(const SQL_BASE_TABLE_S& one, const SQL_BASE_TABLE_S& other) {
@@ -340,8 +363,8 @@ KeptTable* RecordOf(SQL_BASE_TABLE_S& table) {
 // definition it was opened on (`opened`); those whose file changed are
 // closed. Called under the lock.
 DBCHANDLE TakeIdle(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
-                   const SQL_BASE_TABLE_S& table, std::string_view attributes,
-                   ks::os::FileStamp& status, OpenedOn& opened) {
+                   const SQL_BASE_TABLE_S& table, std::string_view attributes, TableStatus& status,
+                   OpenedOn& opened) {
     auto found = sessions.find(&session);
     if (found == sessions.end() || table.table == nullptr) {
         return nullptr;
@@ -419,7 +442,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
     auto* kept = static_cast<KeptTable*>(table.kept);
     if (kept != nullptr && kept->handle != nullptr) {
         // A write handle's file changes under it; it is this session's alone.
-        ks::os::FileStamp now{};
+        TableStatus now{};
         const bool unchanged =
             kept->session != nullptr || (FileStatus(table, &now) && now == kept->status);
         if (unchanged && kept->attributes == attributes) {
@@ -437,7 +460,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         return nullptr;
     }
     if (kept->lent == nullptr) {
-        ks::os::FileStamp status{};
+        TableStatus status{};
         OpenedOn opened;
         if (DBCHANDLE idle = TakeIdle(queue, session, table, attributes, status, opened)) {
             DSUnbindColumnsS(queue, idle);
@@ -489,7 +512,7 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
     if (!KeptBetweenStatements(table) && !writes) {
         return false;
     }
-    ks::os::FileStamp status{};
+    TableStatus status{};
     if (!FileStatus(table, &status)) {
         return false;
     }
@@ -544,7 +567,7 @@ void EndKeptWritesOn(DBCHANDLE queue, const SQL_BASE_TABLE_S& table) {
                     [&](const SQL_BASE_TABLE_S* writer) { return writer == &table; })) {
         return;
     }
-    ks::os::FileStamp status{};
+    TableStatus status{};
     const bool found = FileStatus(table, &status);
     for (SQL_BASE_TABLE_S* writer : writers) {
         const auto* kept = static_cast<const KeptTable*>(writer->kept);

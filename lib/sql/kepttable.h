@@ -14,13 +14,13 @@
 // the file anew. A D-ISAM file's handle reads through the ISAM library,
 // which looks at the file's change counter at every call: every write of
 // any process shows through it at once, and the status of the file's
-// description (".idx") tells only whether the file was replaced or its
-// keys changed. A change within the clock tick of the modification time a
-// status holds could leave it unchanged: a handle is kept only when its
-// file was last changed a margin before that status was read (two seconds
-// where the file system keeps whole seconds).
-// The session's handles are closed when it ends and by every CREATE or DROP
-// TABLE; a handle whose file changed is closed when next looked for.
+// description (".idx"), with which data file lies under the name (its
+// device and number: one renamed into place replaced it), tells only
+// whether the files were replaced or the keys changed. A change within the clock tick of the
+// modification time a status holds could leave it unchanged: a handle is kept only when its file
+// was last changed a margin before that status was read (two seconds where the file system keeps
+// whole seconds). The session's handles are closed when it ends and by every CREATE or DROP TABLE;
+// a handle whose file changed is closed when next looked for.
 //
 // Write handles of a temporary file (INSERT, UPDATE, DELETE) go the way of
 // read handles: every handle of such a file works on the one copy of its
@@ -44,6 +44,14 @@
 // damaged file about twice as often. With autocommit on the handle is closed
 // when its statement returns: GnuCOBOL's handler writes a file's changes
 // out at its close alone (its COMMIT writes nothing).
+//
+// A child made by fork inherits the kept handles with its parent's memory,
+// sharing their open files and locks with the parent, while its handle
+// tables start empty: before its first statement it lets go of them with
+// CloseKeptTables (whose closes there only report that; the files stay the
+// parent's) and opens the files for itself. Kept, a handle would answer
+// from what the parent had read, and its locks would not keep the two
+// processes apart.
 #pragma once
 
 #include <cstddef>

@@ -1,46 +1,22 @@
 // An alternate key's tree held against the record tree, and the status of what does not agree.
 #include "mfbridge/reads/keycheck.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 
+#include "lib/base/platform/files/filestamp.h"
 #include "mfbridge/reads/berkeleytree.h"
 #include "mfbridge/reads/readorder.h"
 
 namespace ks::mfbridge {
 namespace {
 
-// A file's status as the check saw it.
-struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-    bool operator==(const Stamp& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec &&
-               modified.tv_nsec == other.modified.tv_nsec &&
-               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-bool StampOf(const std::string& name, Stamp& stamp) {
-    struct stat facts {};
-    if (::stat(name.c_str(), &facts) != 0) {
-        return false;
-    }
-    stamp = {facts.st_dev, facts.st_ino, facts.st_size, facts.st_mtim, facts.st_ctim};
-    return true;
-}
-
+// The status of both files as the check saw them.
 struct CheckedKey {
-    Stamp records;
-    Stamp entries;
+    ks::os::FileStamp records;
+    ks::os::FileStamp entries;
     KeyAgreement agreement = KeyAgreement::kSound;
 };
 
@@ -109,7 +85,8 @@ KeyAgreement CheckAlternateKey(const std::string& name, std::uint32_t key,
     static std::map<std::pair<std::string, std::uint32_t>, CheckedKey> checked;
     const std::string entries_name = name + "." + std::to_string(key);
     CheckedKey before;
-    if (!StampOf(name, before.records) || !StampOf(entries_name, before.entries)) {
+    if (!ks::os::StampFile(name, before.records) ||
+        !ks::os::StampFile(entries_name, before.entries)) {
         return KeyAgreement::kUnreadable;
     }
     const std::lock_guard<std::mutex> lock(guard);
@@ -126,8 +103,9 @@ KeyAgreement CheckAlternateKey(const std::string& name, std::uint32_t key,
     before.agreement = CheckAlternateTree(primary.get(), alternate.get(), primary_length,
                                           TreeEntries(primary.get()), places);
     CheckedKey after;
-    if (!StampOf(name, after.records) || !StampOf(entries_name, after.entries) ||
-        !(after.records == before.records) || !(after.entries == before.entries)) {
+    if (!ks::os::StampFile(name, after.records) ||
+        !ks::os::StampFile(entries_name, after.entries) || !(after.records == before.records) ||
+        !(after.entries == before.entries)) {
         checked.erase({name, key});
         return KeyAgreement::kSound;
     }

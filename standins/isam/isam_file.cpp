@@ -2,6 +2,7 @@
 #include "standins/isam/isam_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,14 @@ constexpr std::uint64_t RecordLock(std::uint32_t recnum) {
     return kLockBase + 16 + recnum;
 }
 constexpr std::size_t kReloadChunk = 1 << 20;
+// How often an open file reads the data file's head besides its board.
+constexpr std::int64_t kHeadEvery = 50'000'000;  // ns
+
+std::int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 std::string DataPath(const std::string& name) {
     return name + ".dat";
@@ -124,11 +133,20 @@ int IsamFile::Attach(const std::string& name, int mode) {
     if (!data_.Lock(kOpenLock, (mode & kExclusiveLock) != 0, false)) {
         return kFileLocked;
     }
+    // The first open of a data file new under its name makes the board its own.
+    if (!board_.Attach(DataPath(name), data_)) {
+        if (!data_.Lock(kWriterLock, true, true)) {
+            return kBadFile;
+        }
+        board_.Claim();
+        data_.Unlock(kWriterLock);
+    }
     std::optional<FileIdentity> identity;
     if (FileIdentity id; data_.Identity(id.device, id.file)) {
         identity = id;
     }
     state_ = ShareLoaded(identity, layout_.keys);
+    rewrites_seen_ = state_->rewrites;
     return Sync();
 }
 
@@ -143,6 +161,7 @@ int IsamFile::Erase(const std::string& name) {
         }
     }
     std::error_code error;
+    RemoveBoard(DataPath(name));
     bool had_index = fs::remove(IndexPath(name), error);
     bool had_data = fs::remove(DataPath(name), error);
     return had_index || had_data ? 0 : ENOENT;
@@ -171,6 +190,7 @@ int IsamFile::Rename(const std::string& from, const std::string& to) {
         fs::rename(DataPath(to), DataPath(from), error);
         return kBadFile;
     }
+    RemoveBoard(DataPath(from));
     return 0;
 }
 
@@ -182,43 +202,88 @@ bool IsamFile::Alone() const {
 int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
     char bytes[kDataHeaderSize];
     const std::string_view header(bytes, sizeof bytes);
-    if (!data_.ReadHead(bytes, sizeof bytes) || !IsDataHeader(header)) {
+    if (!data_.ReadAt(0, bytes, sizeof bytes) || !IsDataHeader(header)) {
         return kBadFile;
     }
-    counter = 0;
-    for (int i = 7; i >= 0; --i) {
-        counter = (counter << 8) | static_cast<unsigned char>(header[kCounterOffset + i]);
-    }
+    counter = CounterOf(header);
     counted = SlotCountOf(header);
     return 0;
 }
 
+// A write of this library shows on the board, the data file is read only
+// when it moved. A file written in place by another program (a copy put
+// over it) leaves the board alone: its head, read now and then, tells.
+bool IsamFile::HeadDue() {
+    return SteadyNanoseconds() - state_->head_read >= kHeadEvery;
+}
+
+// Another file written over this one, found by any open file of the
+// process, fails the next call of every one, so that none answers a mix of
+// both files' records.
 int IsamFile::Sync() {
+    int error = SyncState();
+    if (rewrites_seen_ != state_->rewrites) {
+        rewrites_seen_ = state_->rewrites;
+        return kBadFile;
+    }
+    return error;
+}
+
+int IsamFile::SyncState() {
     if (state_->loaded && Alone()) {
         return 0;
     }
-    std::uint64_t counter = 0;
-    std::uint32_t counted = 0;
-    if (int error = ReadHeader(counter, counted); error != 0) {
-        return error;
-    }
-    if (state_->loaded && counter == state_->counter) {
-        return 0;
+    if (state_->loaded) {
+        if (!board_.Serves()) {
+            return kBadFile;  // another data file was put in place of this one
+        }
+        std::uint64_t changes = 0;
+        if (board_.Changes(changes) && changes == state_->board_seen && !HeadDue()) {
+            return 0;
+        }
     }
     if (Alone() || writing_) {
-        return Reload(counter, counted);
+        return SyncHeld();
     }
     // Another open file may be writing records at this moment: they are
     // read between its changes, never halfway through one.
     if (!data_.Lock(kWriterLock, false, true)) {
         return kBadFile;
     }
-    int error = ReadHeader(counter, counted);
-    if (error == 0) {
-        error = Reload(counter, counted);
-    }
+    int error = SyncHeld();
     data_.Unlock(kWriterLock);
     return error;
+}
+
+int IsamFile::SyncHeld() {
+    std::uint64_t changes = 0;
+    std::uint64_t counter = 0;
+    std::uint32_t counted = 0;
+    if (!board_.Serves() || !board_.Changes(changes)) {
+        return kBadFile;
+    }
+    if (int error = ReadHeader(counter, counted); error != 0) {
+        state_->loaded = false;
+        return error;
+    }
+    state_->head_read = SteadyNanoseconds();
+    if (state_->loaded && changes == state_->board_seen && counter == state_->counter) {
+        return 0;
+    }
+    // Each change moves the head's counter and the board's by one: a head
+    // that moved otherwise is another file's, written over this one. Its
+    // records are loaded whole, and the call that found it fails (Sync).
+    const bool written_over =
+        state_->loaded && counter - state_->counter != changes - state_->board_seen;
+    if (int error = Reload(counter, counted); error != 0) {
+        state_->loaded = false;
+        return error;
+    }
+    state_->board_seen = changes;
+    if (written_over) {
+        ++state_->rewrites;
+    }
+    return 0;
 }
 
 int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
@@ -277,6 +342,12 @@ int IsamFile::BeginChange() {
     if (!data_.Lock(kWriterLock, true, true)) {
         return kBadFile;
     }
+    // A data file put in place of this one takes the writes, not this one
+    // that no one else reads any more.
+    if (!data_.IsAt(DataPath(name_))) {
+        data_.Unlock(kWriterLock);
+        return kBadFile;
+    }
     writing_ = true;
     if (int error = Sync(); error != 0) {
         writing_ = false;
@@ -294,11 +365,12 @@ int IsamFile::EndChange(int error) {
     }
     if (error == 0) {
         ++state_->counter;
-        char bytes[8];
-        for (int i = 0; i < 8; ++i) {
-            bytes[i] = static_cast<char>((state_->counter >> (8 * i)) & 0xff);
+        const std::string bytes = EncodeCounter(state_->counter);
+        if (!data_.WriteAt(kCounterOffset, bytes.data(), bytes.size())) {
+            error = kBadFile;
         }
-        if (!data_.WriteAt(kCounterOffset, bytes, sizeof bytes)) {
+        board_.Publish();
+        if (!board_.Changes(state_->board_seen)) {
             error = kBadFile;
         }
     }

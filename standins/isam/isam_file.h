@@ -1,8 +1,8 @@
 // One open file of the stand-in ISAM library: its description, its records
 // and indexes (shared with the process's other open files of the same data
 // file, and read again from the data file whenever another process changed
-// it), the position of this open file and its locks. Every operation answers
-// 0 or the C-ISAM error number.
+// it, as its change board tells), the position of this open file and its
+// locks. Every operation answers 0 or the C-ISAM error number.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "standins/isam/isam_board.h"
 #include "standins/isam/isam_format.h"
 #include "standins/isam/isam_io.h"
 #include "standins/isam/isam_key.h"
@@ -77,6 +78,10 @@ class IsamFile {
     int Attach(const std::string& name, int mode);
     bool Alone() const;
     int Sync();
+    int SyncState();
+    // Sync with no other writer at work (the writers' lock held, or alone).
+    int SyncHeld();
+    bool HeadDue();
     int ReadHeader(std::uint64_t& counter, std::uint32_t& counted);
     int Reload(std::uint64_t counter, std::uint32_t counted);
     // A start on index `chosen` of records already synced.
@@ -115,10 +120,14 @@ class IsamFile {
 
     std::string name_;
     RawFile data_;
+    ChangeBoard board_;  // of data_
     Layout layout_;
     int mode_ = 0;
-    bool writing_ = false;           // from BeginChange to EndChange, the writer lock held
-    std::shared_ptr<Loaded> state_;  // shared with the process's other open files of the data file
+    bool writing_ = false;  // from BeginChange to EndChange, the writer lock held
+    // The records and indexes, shared with the process's other open files
+    // of the data file.
+    std::shared_ptr<Loaded> state_;
+    std::uint64_t rewrites_seen_ = 0;  // of state_->rewrites
     // Position: the index in use and an entry of it; `fresh_` when the next
     // read returns the entry at or next to `pos_` rather than moving on.
     std::size_t current_index_ = 0;

@@ -169,6 +169,20 @@ std::uint32_t SlotCountOf(std::string_view header) {
     return header.size() >= kSlotCountOffset + 4 ? Get32(header, kSlotCountOffset) : 0;
 }
 
+std::uint64_t CounterOf(std::string_view header) {
+    if (header.size() < kCounterOffset + 8) {
+        return 0;
+    }
+    return Get32(header, kCounterOffset) | (std::uint64_t{Get32(header, kCounterOffset + 4)} << 32);
+}
+
+std::string EncodeCounter(std::uint64_t counter) {
+    std::string bytes;
+    Put32(bytes, static_cast<std::uint32_t>(counter & 0xffffffffu));
+    Put32(bytes, static_cast<std::uint32_t>(counter >> 32));
+    return bytes;
+}
+
 std::string EncodeSlotCount(std::uint32_t slots) {
     std::string bytes;
     Put32(bytes, slots);

@@ -57,6 +57,10 @@ constexpr std::uint64_t kCounterOffset = 8;
 constexpr std::uint64_t kSlotCountOffset = 16;
 std::string EncodeDataHeader();
 bool IsDataHeader(std::string_view bytes);
+// The header's change counter, and the bytes at kCounterOffset that hold
+// `counter`.
+std::uint64_t CounterOf(std::string_view header);
+std::string EncodeCounter(std::uint64_t counter);
 // The number of slots the header counts as written whole.
 std::uint32_t SlotCountOf(std::string_view header);
 // The header bytes at kSlotCountOffset that count `slots`.

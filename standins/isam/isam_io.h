@@ -33,17 +33,15 @@ class RawFile {
 
     // Whole transfers or false.
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const;
-    // The file's first `size` bytes, as ReadAt(0, ...) gives them. Where the
-    // system allows, they come from a shared mapping of the file's first
-    // page, made at the first call on a file holding them: later calls see
-    // every process's writes without a system call. A file cut to nothing
-    // under such a mapping faults its reader, as with any mapped database.
-    bool ReadHead(void* buffer, std::size_t size);
     bool WriteAt(std::uint64_t offset, const void* buffer, std::size_t size);
     // The bytes the file holds, or -1.
     std::int64_t Size() const;
-    // The device and file number of the open file; false where unknown.
+    // Which file this is: its device and its number there; false where
+    // the system does not tell.
     bool Identity(std::uint64_t& device, std::uint64_t& file) const;
+    // Whether `path` names this very file now, rather than another put in
+    // its place (or none).
+    bool IsAt(const std::string& path) const;
     // Writes through to the disk.
     bool Flush();
 
@@ -58,8 +56,6 @@ class RawFile {
     void* handle_ = nullptr;
 #else
     int fd_ = -1;
-    const void* head_ = nullptr;  // the first page, mapped
-    std::size_t head_size_ = 0;
 #endif
 };
 

@@ -1,12 +1,10 @@
 // Raw file reads and writes at an offset on POSIX: pread, pwrite and
-// fdatasync; the file's head from a shared mapping.
+// fdatasync.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "standins/isam/isam_io.h"
 
@@ -24,10 +22,6 @@ bool RawFile::Open(const std::string& path, bool create) {
 }
 
 void RawFile::Close() noexcept {
-    if (head_ != nullptr) {
-        ::munmap(const_cast<void*>(head_), head_size_);
-        head_ = nullptr;
-    }
     if (fd_ >= 0) {
         ::close(fd_);  // drops every lock of this open file
         fd_ = -1;
@@ -52,28 +46,6 @@ bool RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const
         offset += static_cast<std::uint64_t>(got);
         size -= static_cast<std::size_t>(got);
     }
-    return true;
-}
-
-bool RawFile::ReadHead(void* buffer, std::size_t size) {
-    if (head_ == nullptr) {
-        const long page = ::sysconf(_SC_PAGESIZE);
-        if (page <= 0 || size > static_cast<std::size_t>(page) ||
-            Size() < static_cast<std::int64_t>(size)) {
-            return ReadAt(0, buffer, size);
-        }
-        void* mapped =
-            ::mmap(nullptr, static_cast<std::size_t>(page), PROT_READ, MAP_SHARED, fd_, 0);
-        if (mapped == MAP_FAILED) {
-            return ReadAt(0, buffer, size);
-        }
-        head_ = mapped;
-        head_size_ = static_cast<std::size_t>(page);
-    }
-    if (size > head_size_) {
-        return ReadAt(0, buffer, size);
-    }
-    std::memcpy(buffer, head_, size);
     return true;
 }
 
@@ -107,6 +79,15 @@ bool RawFile::Identity(std::uint64_t& device, std::uint64_t& file) const {
     device = static_cast<std::uint64_t>(st.st_dev);
     file = static_cast<std::uint64_t>(st.st_ino);
     return true;
+}
+
+bool RawFile::IsAt(const std::string& path) const {
+    struct stat named {};
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    return ::stat(path.c_str(), &named) == 0 && Identity(device, file) &&
+           static_cast<std::uint64_t>(named.st_dev) == device &&
+           static_cast<std::uint64_t>(named.st_ino) == file;
 }
 
 bool RawFile::Flush() {

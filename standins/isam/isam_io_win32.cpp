@@ -59,12 +59,6 @@ bool RawFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) const
     return true;
 }
 
-// A mapped view would stop others from cutting or replacing the file here,
-// so the head is read as any other bytes.
-bool RawFile::ReadHead(void* buffer, std::size_t size) {
-    return ReadAt(0, buffer, size);
-}
-
 bool RawFile::WriteAt(std::uint64_t offset, const void* buffer, std::size_t size) {
     const auto* in = static_cast<const char*>(buffer);
     while (size > 0) {
@@ -86,18 +80,44 @@ std::int64_t RawFile::Size() const {
     return ::GetFileSizeEx(handle_, &size) ? size.QuadPart : -1;
 }
 
-bool RawFile::Flush() {
-    return ::FlushFileBuffers(handle_) != 0;
-}
+namespace {
 
-bool RawFile::Identity(std::uint64_t& device, std::uint64_t& file) const {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle_, &info)) {
+bool IdentityOf(HANDLE handle, std::uint64_t& device, std::uint64_t& file) {
+    BY_HANDLE_FILE_INFORMATION facts{};
+    if (!::GetFileInformationByHandle(handle, &facts)) {
         return false;
     }
-    device = info.dwVolumeSerialNumber;
-    file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    device = facts.dwVolumeSerialNumber;
+    file = (static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow;
     return true;
+}
+
+}  // namespace
+
+bool RawFile::Identity(std::uint64_t& device, std::uint64_t& file) const {
+    return IdentityOf(handle_, device, file);
+}
+
+bool RawFile::IsAt(const std::string& path) const {
+    HANDLE named =
+        ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (named == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t named_device = 0;
+    std::uint64_t named_file = 0;
+    const bool same = IdentityOf(handle_, device, file) &&
+                      IdentityOf(named, named_device, named_file) && device == named_device &&
+                      file == named_file;
+    ::CloseHandle(named);
+    return same;
+}
+
+bool RawFile::Flush() {
+    return ::FlushFileBuffers(handle_) != 0;
 }
 
 bool RawFile::Lock(std::uint64_t offset, bool exclusive, bool wait) {

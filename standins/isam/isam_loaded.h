@@ -22,7 +22,11 @@ struct LoadedIndex {
 };
 
 struct Loaded {
+    // The data file's change counter as loaded, and its board's count of
+    // changes then; the steady clock's time (ns) the head was last read.
     std::uint64_t counter = 0;
+    std::uint64_t board_seen = 0;
+    std::int64_t head_read = 0;
     bool loaded = false;
     std::uint32_t slots = 0;
     std::vector<std::optional<std::string>> records;  // by record number - 1
@@ -30,6 +34,8 @@ struct Loaded {
     // Moved by every change of the indexes: an open file's place in them
     // holds while it stands.
     std::uint64_t generation = 0;
+    // Moved each time the data file was found written over by another file.
+    std::uint64_t rewrites = 0;
 };
 
 // Which file a data file is: its device and file number.

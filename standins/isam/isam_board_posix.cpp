@@ -1,0 +1,121 @@
+// The change board on POSIX: a side file of one page, mapped shared, whose
+// counts are read and written as atomic words.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "standins/isam/isam_board.h"
+
+namespace ks::isam {
+
+namespace {
+
+constexpr std::string_view kBoardMark = "KSISAMB1";
+
+std::atomic_ref<std::uint64_t> WordAt(unsigned char* page, std::size_t offset) {
+    return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(page + offset));
+}
+
+// The side file lies beside the data file itself: a data file reached by a
+// link has one board for every name that links to it.
+std::string BoardOf(const std::string& data_path) {
+    char* real = ::realpath(data_path.c_str(), nullptr);
+    if (real == nullptr) {
+        return BoardPath(data_path);
+    }
+    std::string path = BoardPath(real);
+    std::free(real);
+    return path;
+}
+
+}  // namespace
+
+ChangeBoard::~ChangeBoard() {
+    Detach();
+}
+
+bool ChangeBoard::Attach(const std::string& data_path, const RawFile& data) {
+    Detach();
+    data_ = &data;
+    if (!data.Identity(device_, file_)) {
+        return true;  // no identity to hold: the head tells
+    }
+    const std::string path = BoardOf(data_path);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return true;
+    }
+    // Only ever grown: a board cut under its readers would fault them.
+    if (st.st_size < static_cast<off_t>(kBoardSize) &&
+        ::ftruncate(fd, static_cast<off_t>(kBoardSize)) != 0) {
+        ::close(fd);
+        return true;
+    }
+    void* mapped = ::mmap(nullptr, kBoardSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) {
+        ::close(fd);
+        return true;
+    }
+    fd_ = fd;
+    page_ = static_cast<unsigned char*>(mapped);
+    return Serves() &&
+           std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size()) == 0;
+}
+
+void ChangeBoard::Claim() {
+    if (page_ == nullptr || (Serves() && std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(),
+                                                     kBoardMark.size()) == 0)) {
+        return;
+    }
+    std::memcpy(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size());
+    WordAt(page_, kBoardFileOffset).store(file_, std::memory_order_release);
+    WordAt(page_, kBoardDeviceOffset).store(device_, std::memory_order_release);
+}
+
+void ChangeBoard::Detach() noexcept {
+    if (page_ != nullptr) {
+        ::munmap(page_, kBoardSize);
+        page_ = nullptr;
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    data_ = nullptr;
+}
+
+bool ChangeBoard::Serves() const {
+    return page_ == nullptr ||
+           (WordAt(page_, kBoardFileOffset).load(std::memory_order_acquire) == file_ &&
+            WordAt(page_, kBoardDeviceOffset).load(std::memory_order_acquire) == device_);
+}
+
+bool ChangeBoard::Changes(std::uint64_t& changes) const {
+    if (page_ == nullptr) {
+        return data_ != nullptr && HeadCounter(*data_, changes);
+    }
+    changes = WordAt(page_, kBoardChangesOffset).load(std::memory_order_acquire);
+    return true;
+}
+
+void ChangeBoard::Publish() {
+    if (page_ != nullptr && Serves()) {
+        WordAt(page_, kBoardChangesOffset).fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void RemoveBoard(const std::string& data_path) {
+    ::unlink(BoardOf(data_path).c_str());
+}
+
+}  // namespace ks::isam
