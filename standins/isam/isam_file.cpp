@@ -1,6 +1,7 @@
 // One open file of the stand-in ISAM library: build, open, reads, writes and locks.
 #include "standins/isam/isam_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -275,7 +276,12 @@ int IsamFile::SyncHeld() {
     // records are loaded whole, and the call that found it fails (Sync).
     const bool written_over =
         state_->loaded && counter - state_->counter != changes - state_->board_seen;
-    if (int error = Reload(counter, counted); error != 0) {
+    // The records the changes since touched are read alone while the
+    // board's list holds them all; else the data file is read whole.
+    std::vector<std::uint32_t> changed;
+    const bool listed = state_->loaded && !written_over && ChangedSince(changes, changed);
+    if (int error = listed ? ReloadRecords(changed, counter, counted) : Reload(counter, counted);
+        error != 0) {
         state_->loaded = false;
         return error;
     }
@@ -286,23 +292,95 @@ int IsamFile::SyncHeld() {
     return 0;
 }
 
-int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
-    std::int64_t size = data_.Size();
+bool IsamFile::ChangedSince(std::uint64_t changes, std::vector<std::uint32_t>& recnums) const {
+    if (changes - state_->board_seen > kBoardListSize) {
+        return false;
+    }
+    for (std::uint64_t change = state_->board_seen + 1; change <= changes; ++change) {
+        std::uint32_t recnum = 0;
+        if (!board_.Changed(change, recnum)) {
+            return false;
+        }
+        recnums.push_back(recnum);
+    }
+    std::sort(recnums.begin(), recnums.end());
+    recnums.erase(std::unique(recnums.begin(), recnums.end()), recnums.end());
+    return true;
+}
+
+int IsamFile::ReloadRecords(const std::vector<std::uint32_t>& recnums, std::uint64_t counter,
+                            std::uint32_t counted) {
+    std::uint32_t slots = 0;
+    if (int error = CountSlots(counted, slots); error != 0) {
+        return error;
+    }
+    if (slots > state_->records.size()) {
+        state_->records.resize(slots);
+    }
+    IndexesChanged();
+    std::string slot(SlotSize(layout_), '\0');
+    for (std::uint32_t recnum : recnums) {
+        const bool present = recnum <= slots;
+        if (present && !data_.ReadAt(SlotOffset(layout_, recnum), slot.data(), slot.size())) {
+            return kBadFile;
+        }
+        if (int error = TakeSlot(recnum, present ? slot : std::string_view(), counted);
+            error != 0) {
+            return error;
+        }
+    }
+    state_->slots = slots;
+    state_->counter = counter;
+    state_->loaded = true;
+    return 0;
+}
+
+int IsamFile::CountSlots(std::uint32_t counted, std::uint32_t& slots) {
+    const std::int64_t size = data_.Size();
     if (size < static_cast<std::int64_t>(kDataHeaderSize)) {
         return kBadFile;
     }
-    std::size_t slot_size = SlotSize(layout_);
-    state_->slots = static_cast<std::uint32_t>(
-        (static_cast<std::uint64_t>(size) - kDataHeaderSize) / slot_size);
-    if (state_->slots < counted) {
-        return kBadFile;  // records written whole are gone: a cut or damaged file
+    slots = static_cast<std::uint32_t>((static_cast<std::uint64_t>(size) - kDataHeaderSize) /
+                                       SlotSize(layout_));
+    // Fewer slots than counted: records written whole are gone, a cut or
+    // damaged file.
+    return slots < counted ? kBadFile : 0;
+}
+
+int IsamFile::TakeSlot(std::uint32_t recnum, std::string_view slot, std::uint32_t counted) {
+    std::optional<std::string_view> record;
+    if (!slot.empty()) {
+        record = DecodeSlot(layout_, recnum, slot);
+        if (!record && recnum <= counted && !IsDeletedSlot(slot)) {
+            return kBadFile;  // a slot written whole no longer reads: damaged
+        }
+    }
+    if (const std::string* held = Record(recnum)) {
+        for (Index& index : state_->indexes) {
+            index.entries.erase(EntryOf(index, recnum, *held));
+        }
+        state_->records[recnum - 1].reset();
+    }
+    if (record) {
+        state_->records[recnum - 1] = std::string(*record);
+        for (Index& index : state_->indexes) {
+            index.entries.insert(EntryOf(index, recnum, *record));
+        }
+    }
+    return 0;
+}
+
+int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
+    if (int error = CountSlots(counted, state_->slots); error != 0) {
+        return error;
     }
     state_->records.assign(state_->slots, std::nullopt);
     IndexesChanged();
     for (Index& index : state_->indexes) {
         index.entries.clear();
     }
-    std::size_t per_chunk = std::max<std::size_t>(1, kReloadChunk / slot_size);
+    const std::size_t slot_size = SlotSize(layout_);
+    const std::size_t per_chunk = std::max<std::size_t>(1, kReloadChunk / slot_size);
     std::string chunk;
     for (std::uint32_t first = 1; first <= state_->slots;
          first += static_cast<std::uint32_t>(per_chunk)) {
@@ -313,17 +391,9 @@ int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
             return kBadFile;
         }
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t recnum = first + i;
             const std::string_view slot = std::string_view(chunk).substr(i * slot_size, slot_size);
-            std::optional<std::string_view> record = DecodeSlot(layout_, recnum, slot);
-            if (!record && recnum <= counted && !IsDeletedSlot(slot)) {
-                return kBadFile;  // a slot written whole no longer reads: damaged
-            }
-            if (record) {
-                state_->records[recnum - 1] = std::string(*record);
-                for (Index& index : state_->indexes) {
-                    index.entries.insert(EntryOf(index, recnum, *record));
-                }
+            if (int error = TakeSlot(first + i, slot, counted); error != 0) {
+                return error;
             }
         }
     }
@@ -333,6 +403,7 @@ int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
 }
 
 int IsamFile::BeginChange() {
+    touched_.reset();
     if (!Writable()) {
         return kNotOpen;
     }
@@ -369,7 +440,7 @@ int IsamFile::EndChange(int error) {
         if (!data_.WriteAt(kCounterOffset, bytes.data(), bytes.size())) {
             error = kBadFile;
         }
-        board_.Publish();
+        board_.Publish(touched_.value_or(0));
         if (!board_.Changes(state_->board_seen)) {
             error = kBadFile;
         }
@@ -648,6 +719,7 @@ int IsamFile::CheckUnique(std::string_view record, std::uint32_t except) const {
 }
 
 int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
+    Touch(recnum);
     std::string slot = EncodeSlot(layout_, recnum, record, SlotState::kLive);
     if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), slot.size())) {
         return kBadFile;
@@ -671,6 +743,7 @@ int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
 }
 
 int IsamFile::Erase(std::uint32_t recnum) {
+    Touch(recnum);
     Journal(recnum);
     std::string slot = EncodeSlot(layout_, recnum, {}, SlotState::kDeleted);
     if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), kSlotHeaderSize)) {

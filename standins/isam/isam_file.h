@@ -84,6 +84,18 @@ class IsamFile {
     bool HeadDue();
     int ReadHeader(std::uint64_t& counter, std::uint32_t& counted);
     int Reload(std::uint64_t counter, std::uint32_t counted);
+    // The records the board lists for the changes after the last load, up
+    // to `changes`; false where it does not list them all.
+    bool ChangedSince(std::uint64_t changes, std::vector<std::uint32_t>& recnums) const;
+    // Reads the slots of `recnums` alone again, the rest being as loaded.
+    int ReloadRecords(const std::vector<std::uint32_t>& recnums, std::uint64_t counter,
+                      std::uint32_t counted);
+    int CountSlots(std::uint32_t counted, std::uint32_t& slots);
+    // Holds the record of `slot` (none: no slot) as record `recnum`, in
+    // place of what was held.
+    int TakeSlot(std::uint32_t recnum, std::string_view slot, std::uint32_t counted);
+    // Notes a record the change under way touches, for the board.
+    void Touch(std::uint32_t recnum) { touched_ = !touched_ || *touched_ == recnum ? recnum : 0; }
     // A start on index `chosen` of records already synced.
     int Position(std::size_t chosen, int keylen, const char* record, int mode, std::uint32_t recnum,
                  RecordResult& result);
@@ -123,7 +135,8 @@ class IsamFile {
     ChangeBoard board_;  // of data_
     Layout layout_;
     int mode_ = 0;
-    bool writing_ = false;  // from BeginChange to EndChange, the writer lock held
+    bool writing_ = false;                  // from BeginChange to EndChange, the writer lock held
+    std::optional<std::uint32_t> touched_;  // by the change under way; 0: several
     // The records and indexes, shared with the process's other open files
     // of the data file.
     std::shared_ptr<Loaded> state_;
