@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,12 +29,6 @@ constexpr std::uint64_t RecordLock(std::uint32_t recnum) {
 constexpr std::size_t kReloadChunk = 1 << 20;
 // How often an open file reads the data file's head besides its board.
 constexpr std::int64_t kHeadEvery = 50'000'000;  // ns
-
-std::int64_t SteadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string DataPath(const std::string& name) {
     return name + ".dat";
@@ -215,7 +208,7 @@ int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
 // when it moved. A file written in place by another program (a copy put
 // over it) leaves the board alone: its head, read now and then, tells.
 bool IsamFile::HeadDue() {
-    return SteadyNanoseconds() - state_->head_read >= kHeadEvery;
+    return CoarseNanoseconds() - state_->head_read >= kHeadEvery;
 }
 
 // Another file written over this one, found by any open file of the
@@ -267,7 +260,7 @@ int IsamFile::SyncHeld() {
         state_->loaded = false;
         return error;
     }
-    state_->head_read = SteadyNanoseconds();
+    state_->head_read = CoarseNanoseconds();
     if (state_->loaded && changes == state_->board_seen && counter == state_->counter) {
         return 0;
     }

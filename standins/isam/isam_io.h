@@ -18,6 +18,9 @@ constexpr bool kRemovesOpenFiles = false;
 constexpr bool kRemovesOpenFiles = true;
 #endif
 
+// A monotonic clock in ns, read cheaply: it may lag by a few ms.
+std::int64_t CoarseNanoseconds();
+
 class RawFile {
   public:
     RawFile() = default;

@@ -2,6 +2,7 @@
 // fdatasync.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,17 @@
 #include "standins/isam/isam_io.h"
 
 namespace ks::isam {
+
+std::int64_t CoarseNanoseconds() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    constexpr clockid_t kClock = CLOCK_MONOTONIC_COARSE;  // no tick counter read
+#else
+    constexpr clockid_t kClock = CLOCK_MONOTONIC;
+#endif
+    timespec now{};
+    ::clock_gettime(kClock, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 RawFile::~RawFile() {
     Close();

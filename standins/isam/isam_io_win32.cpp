@@ -16,6 +16,10 @@ OVERLAPPED At(std::uint64_t offset) {
 
 }  // namespace
 
+std::int64_t CoarseNanoseconds() {
+    return static_cast<std::int64_t>(::GetTickCount64()) * 1'000'000;
+}
+
 RawFile::~RawFile() {
     Close();
 }

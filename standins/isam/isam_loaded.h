@@ -23,7 +23,7 @@ struct LoadedIndex {
 
 struct Loaded {
     // The data file's change counter as loaded, and its board's count of
-    // changes then; the steady clock's time (ns) the head was last read.
+    // changes then; when the head was last read (CoarseNanoseconds).
     std::uint64_t counter = 0;
     std::uint64_t board_seen = 0;
     std::int64_t head_read = 0;
