@@ -207,8 +207,13 @@ bool Differ(const Figure& ours, const Figure& peer) {
 }
 
 void PrintPair(const Figure& ours, const Figure& peer, long work) {
-    if (ours.seconds < 0 || peer.seconds < 0) {
+    if (ours.seconds < 0) {
         std::printf(" | %-44s", "failed (below)");
+        return;
+    }
+    // A peer over the cap leaves our time shown alone.
+    if (peer.seconds < 0) {
+        std::printf(" | %9.2f %9s %7s %10s %9ld", ours.seconds * 1e3, "-", "-", "-", ours.reads);
         return;
     }
     std::printf(" | %9.2f %9.2f %6.2fx", ours.seconds * 1e3, peer.seconds * 1e3,
