@@ -70,7 +70,7 @@ class ChangeBoard {
     std::uint64_t device_ = 0;
     std::uint64_t file_ = 0;
 #ifndef _WIN32
-    int fd_ = -1;
+    bool Marked() const;             // the page holds the board's mark
     unsigned char* page_ = nullptr;  // the side file, mapped
 #endif
 };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -40,6 +41,22 @@ std::string BoardOf(const std::string& data_path) {
     return path;
 }
 
+// Opens the side file, made where missing with the data file's group and
+// permissions: every process that may write the data file must be able to
+// publish its changes on the board.
+int OpenBoard(const std::string& path, const std::string& data_path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno == EEXIST ? ::open(path.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    }
+    struct stat data {};
+    if (::stat(data_path.c_str(), &data) == 0) {
+        (void)::fchown(fd, static_cast<uid_t>(-1), data.st_gid);
+        (void)::fchmod(fd, data.st_mode & 0666);
+    }
+    return fd;
+}
+
 }  // namespace
 
 ChangeBoard::~ChangeBoard() {
@@ -53,7 +70,7 @@ bool ChangeBoard::Attach(const std::string& data_path, const RawFile& data) {
         return true;  // no identity to hold: the head tells
     }
     const std::string path = BoardOf(data_path);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int fd = OpenBoard(path, data_path);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) {
@@ -68,19 +85,20 @@ bool ChangeBoard::Attach(const std::string& data_path, const RawFile& data) {
         return true;
     }
     void* mapped = ::mmap(nullptr, kBoardSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);  // the mapping holds the file: no descriptor per open file
     if (mapped == MAP_FAILED) {
-        ::close(fd);
         return true;
     }
-    fd_ = fd;
     page_ = static_cast<unsigned char*>(mapped);
-    return Serves() &&
-           std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size()) == 0;
+    return Marked() && Serves();
+}
+
+bool ChangeBoard::Marked() const {
+    return std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size()) == 0;
 }
 
 void ChangeBoard::Claim() {
-    if (page_ == nullptr || (Serves() && std::memcmp(page_ + kBoardMarkOffset, kBoardMark.data(),
-                                                     kBoardMark.size()) == 0)) {
+    if (page_ == nullptr || (Marked() && Serves())) {
         return;
     }
     std::memcpy(page_ + kBoardMarkOffset, kBoardMark.data(), kBoardMark.size());
@@ -92,10 +110,6 @@ void ChangeBoard::Detach() noexcept {
     if (page_ != nullptr) {
         ::munmap(page_, kBoardSize);
         page_ = nullptr;
-    }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
     }
     data_ = nullptr;
 }

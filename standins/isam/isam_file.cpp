@@ -207,7 +207,7 @@ int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
 // A write of this library shows on the board, the data file is read only
 // when it moved. A file written in place by another program (a copy put
 // over it) leaves the board alone: its head, read now and then, tells.
-bool IsamFile::HeadDue() {
+bool IsamFile::HeadDue() const {
     return CoarseNanoseconds() - state_->head_read >= kHeadEvery;
 }
 

@@ -81,7 +81,7 @@ class IsamFile {
     int SyncState();
     // Sync with no other writer at work (the writers' lock held, or alone).
     int SyncHeld();
-    bool HeadDue();
+    bool HeadDue() const;
     int ReadHeader(std::uint64_t& counter, std::uint32_t& counted);
     int Reload(std::uint64_t counter, std::uint32_t counted);
     // The records the board lists for the changes after the last load, up

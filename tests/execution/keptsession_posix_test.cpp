@@ -3,7 +3,8 @@
 // handles to the session and the next one reading the same table takes
 // them. Each statement still reads the file as the last write left it,
 // whoever wrote it (another statement, a GnuCOBOL program, another
-// process, a copy put in its place), and CREATE TABLE, DROP TABLE and the
+// process, a copy put in its place, a D-ISAM table's data file or index
+// alone renamed into place), and CREATE TABLE, DROP TABLE and the
 // session's end close them.
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,6 +122,9 @@ TEST_P(KeptSession, EachStatementReadsTheFileAsTheLastWriteLeftIt) {
         {"replace", "SELECT ID, NAME FROM KT ORDER BY ID", Rows({{"7", "x"}})},
         {"rewrite", "SELECT NAME FROM KT WHERE ID = 7", Rows({{"x"}})},
         {"recreate", "SELECT ID, NAME FROM KT ORDER BY ID", Rows({{"8", "y"}})},
+        {"rename data", "SELECT ID, NAME FROM KT ORDER BY ID", Rows({{"7", "x"}})},
+        {"rename index", "SELECT ID, NAME FROM KT ORDER BY ID",
+         Rows({{"1", "w"}, {"2", "b"}, {"3", "c"}})},
     };
     int round = 0;
     for (const ChangeCase& c : cases) {
@@ -171,6 +175,21 @@ TEST_P(KeptSession, EachStatementReadsTheFileAsTheLastWriteLeftIt) {
             Table("CREATE TABLE " + k + " (ID DECIMAL(6,0), NAME CHAR(8), PRIMARY KEY (ID))",
                   {"INSERT INTO " + k + " VALUES (8, 'y')"});
             Settle(k);
+        } else if (change == "rename data" || change == "rename index") {
+            // After a write of this session, one of a D-ISAM table's two
+            // files alone is another's, renamed into place.
+            if (GetParam().type != 8) {
+                continue;
+            }
+            ASSERT_EQ(Run("UPDATE " + k + " SET NAME = 'w' WHERE ID = 1"), Rows({{"1"}}));
+            const std::string suffix = change == "rename data" ? ".dat" : ".idx";
+            for (const fs::path& from : FilesOf(other)) {
+                if (from.extension() == suffix) {
+                    const fs::path to = FilesOf(k).front().replace_extension(suffix);
+                    fs::copy_file(from, to.string() + ".new");
+                    fs::rename(to.string() + ".new", to);
+                }
+            }
         } else if (change == "replace" || change == "rewrite") {
             // Another file's records put in place of this one's: a new
             // file under its name, or its own file written over.
