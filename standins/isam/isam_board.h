@@ -10,10 +10,10 @@
 //
 // The board's one page: a mark, the device and number of the data file it
 // serves, the count of changes published, and from kBoardFreeOffset on the
-// records the latest changes touched, so that a reader reads those alone. An open of another
-// data file under the same name takes the board over (it serves that file
-// from then on), so a board holding another file's identity, or none,
-// tells its readers only that their file was replaced.
+// records the latest changes touched, so that a reader reads those alone.
+// An open of another data file under the same name takes the board over
+// (it serves that file from then on), so a board holding another file's
+// identity, or none, tells its readers only that their file was replaced.
 #pragma once
 
 #include <cstddef>
