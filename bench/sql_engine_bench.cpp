@@ -160,11 +160,23 @@ Figure Measure(Side& side, const Query& query, int runs) {
         long rows = 0;
         std::uint64_t digest = 0;
         long reads = 0;
+        if (query.reconnect && !side.Reconnect()) {
+            figure.failure = "no new connection";
+            return figure;
+        }
+        if (query.transaction && !side.Begin()) {
+            figure.failure = "no transaction began";
+            return figure;
+        }
         SettleFreedMemory();
         const double start = Now();
         const long faults = PageFaults();
-        const bool ok = RunAll(side, query.timed_in_run ? query.timed_in_run(run) : query.timed,
-                               rows, digest, reads, figure.failure);
+        bool ok = RunAll(side, query.timed_in_run ? query.timed_in_run(run) : query.timed, rows,
+                         digest, reads, figure.failure);
+        if (query.transaction && !side.Commit() && ok) {
+            figure.failure = "the commit failed";
+            ok = false;
+        }
         times.push_back(Now() - start);
         figure.faults = PageFaults() - faults;
         if (!ok || !RunAll(side, query.cleanup, ignored, ignored_digest, ignored, figure.failure)) {
@@ -195,8 +207,13 @@ bool Differ(const Figure& ours, const Figure& peer) {
 }
 
 void PrintPair(const Figure& ours, const Figure& peer, long work) {
-    if (ours.seconds < 0 || peer.seconds < 0) {
+    if (ours.seconds < 0) {
         std::printf(" | %-44s", "failed (below)");
+        return;
+    }
+    // A peer over the cap leaves our time shown alone.
+    if (peer.seconds < 0) {
+        std::printf(" | %9.2f %9s %7s %10s %9ld", ours.seconds * 1e3, "-", "-", "-", ours.reads);
         return;
     }
     std::printf(" | %9.2f %9.2f %6.2fx", ours.seconds * 1e3, peer.seconds * 1e3,

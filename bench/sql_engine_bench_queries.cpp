@@ -9,6 +9,9 @@ constexpr long kOrLookups = 1000;
 constexpr long kChanges = 2000;
 constexpr long kTextValues = 1000;
 constexpr long kTextJoinRows = 2000;
+constexpr long kTransactionInserts = 10000;
+constexpr long kOrderEntries = 100;
+constexpr long kLookupsPerEntry = 10;
 
 std::string Num(long value) {
     return std::to_string(value);
@@ -66,8 +69,8 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
         in_list += (i > 0 ? ", " : "") + Num(Spread(i, n));
     }
     auto one = [](std::string sql) { return std::vector<std::string>{std::move(sql)}; };
-    auto inserts = [&](const std::string& table) {
-        return Repeat(kChanges, [&](long i) {
+    auto inserts = [&](const std::string& table, long count = kChanges) {
+        return Repeat(count, [&](long i) {
             return "INSERT INTO " + table + " VALUES (" + Num(n + 1 + i) + ", " +
                    Num(Spread(i, nc)) + ", 'N', " + Num(i) + ".5, " + date + ", 'new order')";
         });
@@ -284,6 +287,38 @@ std::vector<Query> Queries(const Sizes& sizes, bool sqlite) {
          one(remove),
          {}},
     };
+    // The same INSERTs with autocommit on and in one transaction.
+    Query autocommitted{
+        "14d",     "10,000 INSERTs into a new table, autocommit on", kTransactionInserts,
+        setup_new, inserts("NEWORDERS", kTransactionInserts),        one("DROP TABLE NEWORDERS")};
+    Query transaction = autocommitted;
+    transaction.id = "14e";
+    transaction.what = "10,000 INSERTs into a new table, one transaction";
+    transaction.transaction = true;
+    changes.push_back(std::move(autocommitted));
+    changes.push_back(std::move(transaction));
+    // Order entry: a text key's record changed, then looked up by others.
+    // The changed codes lie in the upper half of the orders and the codes
+    // looked up in the lower, so each run reads the rows the one before read.
+    Query entry{"20", "order entry: an UPDATE, 10 text-key lookups (x100)", kOrderEntries, {}, {},
+                {}};
+    entry.timed_in_run = [n](int run) {
+        std::vector<std::string> statements;
+        for (long i = 0; i < kOrderEntries; ++i) {
+            statements.push_back("UPDATE CODES SET O_ID = " + Num(-(run * kOrderEntries + i + 1)) +
+                                 " WHERE CODE = 'order " + Num(n / 2 + Spread(i, n / 2)) + "'");
+            for (long j = 0; j < kLookupsPerEntry; ++j) {
+                statements.push_back("SELECT O_ID FROM CODES WHERE CODE = 'order " +
+                                     Num(Spread(i * kLookupsPerEntry + j, n / 2)) + "'");
+            }
+        }
+        return statements;
+    };
+    changes.push_back(std::move(entry));
+    Query first{"21", "a new connection's first text-key lookup", 1, {}, {}, {}};
+    first.timed = one("SELECT O_ID FROM CODES WHERE CODE = 'order " + Num(Spread(3, n / 2)) + "'");
+    first.reconnect = true;
+    changes.push_back(std::move(first));
     queries.insert(queries.end(), changes.begin(), changes.end());
     return queries;
 }

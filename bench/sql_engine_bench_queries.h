@@ -29,6 +29,11 @@ struct Query {
     // for a change that must write values other than those the run before
     // left, since a write of the stored value changes nothing on the disk.
     std::function<std::vector<std::string>(int run)> timed_in_run = nullptr;
+    // The timed statements run in one transaction, its commit timed with them.
+    bool transaction = false;
+    // The timed statements run on a new connection, made untimed, which
+    // holds nothing the statements before held open.
+    bool reconnect = false;
 };
 
 // The queries at `sizes`; `sqlite` gives SQLite's spelling of a date literal.

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "lib/datasrc/recordsread.h"
 #include "harness/slt/sqliterows.h"
+#include "lib/datasrc/recordsread.h"
 #include "tools/sqlshell/shellengine.h"
 
 namespace ks::bench {
@@ -106,8 +106,23 @@ StatementRun EngineSide::Run(std::string_view sql) {
     return run;
 }
 
+bool EngineSide::Begin() {
+    engine_->SetAutocommit(false);
+    return true;
+}
+
+bool EngineSide::Commit() {
+    const bool ended = engine_->EndTransaction();
+    engine_->SetAutocommit(true);
+    return ended;
+}
+
+bool EngineSide::Reconnect() {
+    return engine_->NewSession();
+}
+
 SqliteSide::SqliteSide(const std::string& path)
-    : name_(path == ":memory:" ? "SQLite memory" : "SQLite file") {
+    : name_(path == ":memory:" ? "SQLite memory" : "SQLite file"), path_(path) {
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK ||
         sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
         failure_ = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
@@ -115,7 +130,28 @@ SqliteSide::SqliteSide(const std::string& path)
 }
 
 bool SqliteSide::SyncCommits() {
+    synced_ = true;
     return sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteSide::Begin() {
+    return sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteSide::Commit() {
+    return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// An in-memory database lives as long as its connection: it stays.
+bool SqliteSide::Reconnect() {
+    if (path_ == ":memory:") {
+        return true;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return sqlite3_open(path_.c_str(), &db_) == SQLITE_OK &&
+           sqlite3_exec(db_, synced_ ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF",
+                        nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 SqliteSide::~SqliteSide() {

@@ -36,6 +36,11 @@ class Side {
     virtual ~Side() = default;
     virtual const std::string& name() const = 0;
     virtual StatementRun Run(std::string_view sql) = 0;
+    // The statements from here to Commit run in one transaction; false on an error.
+    virtual bool Begin() = 0;
+    virtual bool Commit() = 0;
+    // A new connection in place of this one: nothing this one held stays open.
+    virtual bool Reconnect() = 0;
 };
 
 // The engine over a new private catalog whose tables are of `file_type`
@@ -48,6 +53,9 @@ class EngineSide : public Side {
     const std::string& failure() const { return failure_; }
     const std::string& name() const override { return name_; }
     StatementRun Run(std::string_view sql) override;
+    bool Begin() override;
+    bool Commit() override;
+    bool Reconnect() override;
     // The rows of a query as the shell gives them.
     sqlshell::Outcome Query(std::string_view sql);
 
@@ -72,6 +80,9 @@ class SqliteSide : public Side {
     const std::string& failure() const { return failure_; }
     const std::string& name() const override { return name_; }
     StatementRun Run(std::string_view sql) override;
+    bool Begin() override;
+    bool Commit() override;
+    bool Reconnect() override;
     // Each commit from now on is synced to the disk; false on an error.
     bool SyncCommits();
     // Inserts `rows` into `table`, binding each value as its text (the
@@ -80,7 +91,9 @@ class SqliteSide : public Side {
 
   private:
     std::string name_;
+    std::string path_;
     sqlite3* db_ = nullptr;
+    bool synced_ = false;
     std::string failure_;
 };
 

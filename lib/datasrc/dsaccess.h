@@ -139,8 +139,9 @@ DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey
 // form there, itself padded with blanks. A handle held for a later
 // statement (DSTableHeldS) learns it by reading the key's records once,
 // when asked a few times, and keeps it true through its own writes; a
-// temporary file changed through another handle makes it learn again
-// (storedforms.cpp). False while it is not known.
+// temporary file changed through another handle makes it learn again, once
+// asked a lookup per few dozen of the records it read (storedforms.cpp).
+// False while it is not known.
 bool DSKeyHoldsOneFormS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN From, DBCLEN Count);
 // The handle, kept open after its statement, serves another: a reading of
 // its keys' records pays there.

@@ -6,6 +6,9 @@
 // A handle learns it for a key by reading the key's records once, after
 // the key was asked about a few times (a single lookup does not pay a
 // read of the whole file), and notes every record it writes from then on.
+// Having forgotten it (a write it cannot account for, below), it learns
+// again only after a lookup per few dozen of the records it read: the
+// lookups between writes pay for the reading, not each write.
 // Only a handle kept for later statements learns: one opened for a
 // statement alone (a file whose status the kept handles do not cover, any
 // file on Windows) would read the whole key in every statement.
@@ -24,6 +27,8 @@
 // writes: a record of another form that another process writes while a
 // statement runs may be missed by that statement's later lookups, as if
 // written after it; the next statement sees it.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -41,6 +46,24 @@ namespace {
 
 // Lookups asked about a key before its records are read.
 constexpr int kAsksBeforeLearning = 8;
+// A handle that forgot the key (a write it cannot account for) reads its
+// records again only after a lookup per this many of them: each lookup
+// asked meanwhile starts every form of its text, which costs about what
+// reading a few dozen records does, so the lookups after a write cost what
+// they read, not the table, however often writes come.
+constexpr std::uint64_t kRecordsPerAsk = 32;
+
+int AsksBeforeLearning(const KeyBytesSeen& seen) {
+    return static_cast<int>(std::min<std::uint64_t>(
+        INT_MAX, std::max<std::uint64_t>(kAsksBeforeLearning, seen.records / kRecordsPerAsk)));
+}
+
+// Forgets what was learned; how many records that took stays.
+void Forget(KeyBytesSeen& seen) {
+    const std::uint64_t records = seen.records;
+    seen = KeyBytesSeen{};
+    seen.records = records;
+}
 constexpr int kDisamFileType = 8;
 constexpr int kTemporaryFileType = 11;
 
@@ -109,8 +132,10 @@ bool Learn(TABLEDATA& t, int key, KeyBytesSeen& seen) {
     std::vector<KSBYTE_T> record(t.record.size());
     std::uint32_t length = 0;
     constexpr int kNoLock = 0;
+    seen.records = 0;
     DBCRETURN rc = FHReadFirstS(queue, t.handle, key, kNoLock, &length, record.data());
     while (rc == DBC_SUCCESS) {
+        ++seen.records;
         Note(t, key, record.data(), seen);
         std::fill(record.begin(), record.end(), KSBYTE_T{0});
         rc = FHReadNextS(queue, t.handle, kNoLock, &length, record.data());
@@ -155,9 +180,9 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
         stamp = *t.data_stamp;
     }
     if (seen.learned && (seen.changes != ChangesOf(t) || !(seen.stamp == stamp))) {
-        seen = {};
+        Forget(seen);
     }
-    if (!seen.learned && (++seen.asks < kAsksBeforeLearning || !Learn(t, iKey, seen))) {
+    if (!seen.learned && (++seen.asks < AsksBeforeLearning(seen) || !Learn(t, iKey, seen))) {
         return false;
     }
     seen.stamp = stamp;
@@ -192,7 +217,7 @@ KeyBytesWrite::KeyBytesWrite(TABLEDATA& t, const KSBYTE_T* record) : t_(t) {
             Note(t, static_cast<int>(k) + 1, record, seen);
             in_step_ = true;
         } else if (seen.learned) {
-            seen = {};
+            Forget(seen);
         }
     }
 }

@@ -76,6 +76,7 @@ struct KeyBytesSeen {
     std::uint64_t changes = 0;      // a temporary file's count of changes then
     ks::os::FileStamp stamp;        // a D-ISAM data file's status then
     std::vector<bool> other_forms;  // by key byte
+    std::uint64_t records = 0;      // read when it last learned, kept when it forgets
 };
 
 struct tagTABLEDATA {

@@ -213,19 +213,19 @@ bool OnDisam(const SQL_BASE_TABLE_S& table) {
     return table.table != nullptr && table.table->filetype == kDisamFileType;
 }
 
-// A table written on a D-ISAM file with autocommit on: the ISAM library
-// writes each change to the file at once, where every other handle, of this
-// process or another, reads it through the file's change counter. The
-// statement's record locks are released before its handle is kept.
-bool WritesThrough(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
-    return !Reads(table) && table.mode != nullptr && OnDisam(table) &&
-           (statement.autocommit == nullptr || std::strcmp(statement.autocommit, "Off") != 0);
+// A table written on a D-ISAM file: the ISAM library writes each change to
+// the file at once, with autocommit on or off, where every other handle, of
+// this process or another, reads it through the file's change counter. The
+// statement's record locks are released before its handle is kept, as its
+// close would release them.
+bool WritesThrough(const SQL_BASE_TABLE_S& table) {
+    return !Reads(table) && table.mode != nullptr && OnDisam(table);
 }
 
 // A handle its statement's session takes again: a read handle, or a write
-// handle of a temporary or, with autocommit on, a D-ISAM file.
-bool KeptBetweenStatements(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
-    return Reads(table) || WritesInProcess(table) || WritesThrough(statement, table);
+// handle of a temporary or a D-ISAM file.
+bool KeptBetweenStatements(const SQL_BASE_TABLE_S& table) {
+    return Reads(table) || WritesInProcess(table) || WritesThrough(table);
 }
 
 // Whether the file's status before the open must be the one found when the
@@ -334,8 +334,7 @@ bool TakeBack(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
     if (kept == nullptr || kept->handle != nullptr || handle == nullptr || kept->lent != handle) {
         return false;
     }
-    // A write handle of a D-ISAM file was lent with autocommit on (its
-    // attributes say so).
+    // A write handle of a D-ISAM file holds its statement's record locks.
     if (OnDisam(table) && !Reads(table) && !ReleaseLocks(handle)) {
         kept->lent = nullptr;
         return false;
@@ -457,7 +456,7 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
         CloseKeptHandle(queue, table);
         Unlist(table);
     }
-    if (!KeptBetweenStatements(statement, table) || (kept = RecordOf(table)) == nullptr) {
+    if (!KeptBetweenStatements(table) || (kept = RecordOf(table)) == nullptr) {
         return nullptr;
     }
     if (kept->lent == nullptr) {
@@ -510,7 +509,7 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
         return false;
     }
     const bool writes = KeepsWrites(statement, table);
-    if (!KeptBetweenStatements(statement, table) && !writes) {
+    if (!KeptBetweenStatements(table) && !writes) {
         return false;
     }
     TableStatus status{};
@@ -528,7 +527,7 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
             return false;
         }
     }
-    if (WritesThrough(statement, table) && !ReleaseLocks(handle)) {
+    if (WritesThrough(table) && !ReleaseLocks(handle)) {
         return false;
     }
     if ((kept = RecordOf(table)) == nullptr) {

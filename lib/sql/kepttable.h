@@ -28,10 +28,10 @@
 // process reaches it or waits for a writers' turn. Such a handle is kept
 // with the status its own writes left, and taken again while that stays.
 //
-// Write handles of a D-ISAM file written with autocommit on go that way
-// too: the ISAM library writes each change to the file at once, where every
+// Write handles of a D-ISAM file go that way too, with autocommit on or
+// off: the ISAM library writes each change to the file at once, where every
 // other handle reads it through the file's change counter. Their record
-// locks are released before they are kept.
+// locks are released before they are kept, as their close released them.
 //
 // Write handles of a Micro Focus file written with autocommit off: the
 // handle stays open until the session's transaction ends, so that its
@@ -79,7 +79,7 @@ bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);
 // close it (a table the statement makes for each execution, a file changed
 // since or shortly before the open, a file written with autocommit on that
 // is neither temporary nor D-ISAM, or written with autocommit off on a file
-// neither Micro Focus nor temporary).
+// neither Micro Focus, temporary nor D-ISAM).
 bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& statement,
                SQL_BASE_TABLE_S& table, DBCHANDLE handle, std::string_view attributes);
 

@@ -9,11 +9,11 @@
 // Windows, a look reads the change counter in the data file's head.
 //
 // The board's one page: a mark, the device and number of the data file it
-// serves, and the count of changes published; from kBoardFreeOffset on it
-// is free for what more the writers tell the readers. An open of another
-// data file under the same name takes the board over (it serves that file
-// from then on), so a board holding another file's identity, or none,
-// tells its readers only that their file was replaced.
+// serves, the count of changes published, and from kBoardFreeOffset on the
+// records the latest changes touched, so that a reader reads those alone.
+// An open of another data file under the same name takes the board over
+// (it serves that file from then on), so a board holding another file's
+// identity, or none, tells its readers only that their file was replaced.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,10 @@ constexpr std::size_t kBoardDeviceOffset = 8;
 constexpr std::size_t kBoardFileOffset = 16;
 constexpr std::size_t kBoardChangesOffset = 24;
 constexpr std::size_t kBoardFreeOffset = 64;
+// From kBoardFreeOffset to the page's end: the record number each of the
+// latest changes touched, 4 bytes each, change n (as counted) at entry n
+// modulo kBoardListSize; 0 for a change of several records.
+constexpr std::size_t kBoardListSize = (kBoardSize - kBoardFreeOffset) / 4;
 
 // The side file of the data file at `data_path`, as named.
 std::string BoardPath(const std::string& data_path);
@@ -52,9 +56,14 @@ class ChangeBoard {
     bool Serves() const;
     // The count of changes published; false when it cannot be read.
     bool Changes(std::uint64_t& changes) const;
-    // Tells of one change more; under the writers' lock, after the change
-    // and the data file's own counter were written.
-    void Publish();
+    // Tells of one change more, of record `recnum` (0: of several); under
+    // the writers' lock, after the change and the data file's own counter
+    // were written.
+    void Publish(std::uint32_t recnum);
+    // The record that change `change` touched, while the list holds it (no
+    // more than kBoardListSize changes ago, as the caller checks); false
+    // where the board keeps no list or the change was of several records.
+    bool Changed(std::uint64_t change, std::uint32_t& recnum) const;
 
   private:
     const RawFile* data_ = nullptr;

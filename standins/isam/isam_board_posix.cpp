@@ -23,6 +23,12 @@ std::atomic_ref<std::uint64_t> WordAt(unsigned char* page, std::size_t offset) {
     return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(page + offset));
 }
 
+// The entry of the list that holds change `change`.
+std::atomic_ref<std::uint32_t> EntryAt(unsigned char* page, std::uint64_t change) {
+    const std::size_t at = kBoardFreeOffset + 4 * static_cast<std::size_t>(change % kBoardListSize);
+    return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page + at));
+}
+
 // The side file lies beside the data file itself: a data file reached by a
 // link has one board for every name that links to it.
 std::string BoardOf(const std::string& data_path) {
@@ -122,10 +128,21 @@ bool ChangeBoard::Changes(std::uint64_t& changes) const {
     return true;
 }
 
-void ChangeBoard::Publish() {
+void ChangeBoard::Publish(std::uint32_t recnum) {
     if (page_ != nullptr && Serves()) {
+        const std::uint64_t change =
+            WordAt(page_, kBoardChangesOffset).load(std::memory_order_acquire) + 1;
+        EntryAt(page_, change).store(recnum, std::memory_order_relaxed);
         WordAt(page_, kBoardChangesOffset).fetch_add(1, std::memory_order_acq_rel);
     }
+}
+
+bool ChangeBoard::Changed(std::uint64_t change, std::uint32_t& recnum) const {
+    if (page_ == nullptr) {
+        return false;
+    }
+    recnum = EntryAt(page_, change).load(std::memory_order_relaxed);
+    return recnum != 0;
 }
 
 void RemoveBoard(const std::string& data_path) {

@@ -27,7 +27,11 @@ bool ChangeBoard::Changes(std::uint64_t& changes) const {
     return data_ != nullptr && HeadCounter(*data_, changes);
 }
 
-void ChangeBoard::Publish() {}
+void ChangeBoard::Publish(std::uint32_t) {}
+
+bool ChangeBoard::Changed(std::uint64_t, std::uint32_t&) const {
+    return false;
+}
 
 void RemoveBoard(const std::string&) {}
 

@@ -1,6 +1,7 @@
 // One open file of the stand-in ISAM library: build, open, reads, writes and locks.
 #include "standins/isam/isam_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -134,9 +135,12 @@ int IsamFile::Attach(const std::string& name, int mode) {
         board_.Claim();
         data_.Unlock(kWriterLock);
     }
-    for (const KeySpec& key : layout_.keys) {
-        indexes_.push_back(Index{key, {}});
+    std::optional<FileIdentity> identity;
+    if (FileIdentity id; data_.Identity(id.device, id.file)) {
+        identity = id;
     }
+    state_ = ShareLoaded(identity, layout_.keys);
+    rewrites_seen_ = state_->rewrites;
     return Sync();
 }
 
@@ -204,19 +208,31 @@ int IsamFile::ReadHeader(std::uint64_t& counter, std::uint32_t& counted) {
 // when it moved. A file written in place by another program (a copy put
 // over it) leaves the board alone: its head, read now and then, tells.
 bool IsamFile::HeadDue() const {
-    return CoarseNanoseconds() - head_read_ >= kHeadEvery;
+    return CoarseNanoseconds() - state_->head_read >= kHeadEvery;
 }
 
+// Another file written over this one, found by any open file of the
+// process, fails the next call of every one, so that none answers a mix of
+// both files' records.
 int IsamFile::Sync() {
-    if (loaded_ && Alone()) {
+    int error = SyncState();
+    if (rewrites_seen_ != state_->rewrites) {
+        rewrites_seen_ = state_->rewrites;
+        return kBadFile;
+    }
+    return error;
+}
+
+int IsamFile::SyncState() {
+    if (state_->loaded && Alone()) {
         return 0;
     }
-    if (loaded_) {
+    if (state_->loaded) {
         if (!board_.Serves()) {
             return kBadFile;  // another data file was put in place of this one
         }
         std::uint64_t changes = 0;
-        if (board_.Changes(changes) && changes == board_seen_ && !HeadDue()) {
+        if (board_.Changes(changes) && changes == state_->board_seen && !HeadDue()) {
             return 0;
         }
     }
@@ -241,72 +257,146 @@ int IsamFile::SyncHeld() {
         return kBadFile;
     }
     if (int error = ReadHeader(counter, counted); error != 0) {
-        loaded_ = false;
+        state_->loaded = false;
         return error;
     }
-    head_read_ = CoarseNanoseconds();
-    if (loaded_ && changes == board_seen_ && counter == counter_) {
+    state_->head_read = CoarseNanoseconds();
+    if (state_->loaded && changes == state_->board_seen && counter == state_->counter) {
         return 0;
     }
     // Each change moves the head's counter and the board's by one: a head
     // that moved otherwise is another file's, written over this one. Its
-    // records are loaded whole, and the call that found it fails, so that
-    // no answer mixes them with what was read before.
-    const bool written_over = loaded_ && counter - counter_ != changes - board_seen_;
-    if (int error = Reload(counter, counted); error != 0) {
-        loaded_ = false;
+    // records are loaded whole, and the call that found it fails (Sync).
+    const bool written_over =
+        state_->loaded && counter - state_->counter != changes - state_->board_seen;
+    // The records the changes since touched are read alone while the
+    // board's list holds them all; else the data file is read whole.
+    std::vector<std::uint32_t> changed;
+    const bool listed = state_->loaded && !written_over && ChangedSince(changes, changed);
+    if (int error = listed ? ReloadRecords(changed, counter, counted) : Reload(counter, counted);
+        error != 0) {
+        state_->loaded = false;
         return error;
     }
-    board_seen_ = changes;
-    return written_over ? kBadFile : 0;
+    state_->board_seen = changes;
+    if (written_over) {
+        ++state_->rewrites;
+    }
+    return 0;
 }
 
-int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
-    std::int64_t size = data_.Size();
+bool IsamFile::ChangedSince(std::uint64_t changes, std::vector<std::uint32_t>& recnums) const {
+    if (changes - state_->board_seen > kBoardListSize) {
+        return false;
+    }
+    for (std::uint64_t change = state_->board_seen + 1; change <= changes; ++change) {
+        std::uint32_t recnum = 0;
+        if (!board_.Changed(change, recnum)) {
+            return false;
+        }
+        recnums.push_back(recnum);
+    }
+    std::sort(recnums.begin(), recnums.end());
+    recnums.erase(std::unique(recnums.begin(), recnums.end()), recnums.end());
+    return true;
+}
+
+int IsamFile::ReloadRecords(const std::vector<std::uint32_t>& recnums, std::uint64_t counter,
+                            std::uint32_t counted) {
+    std::uint32_t slots = 0;
+    if (int error = CountSlots(counted, slots); error != 0) {
+        return error;
+    }
+    if (slots > state_->records.size()) {
+        state_->records.resize(slots);
+    }
+    IndexesChanged();
+    std::string slot(SlotSize(layout_), '\0');
+    for (std::uint32_t recnum : recnums) {
+        const bool present = recnum <= slots;
+        if (present && !data_.ReadAt(SlotOffset(layout_, recnum), slot.data(), slot.size())) {
+            return kBadFile;
+        }
+        if (int error = TakeSlot(recnum, present ? slot : std::string_view(), counted);
+            error != 0) {
+            return error;
+        }
+    }
+    state_->slots = slots;
+    state_->counter = counter;
+    state_->loaded = true;
+    return 0;
+}
+
+int IsamFile::CountSlots(std::uint32_t counted, std::uint32_t& slots) {
+    const std::int64_t size = data_.Size();
     if (size < static_cast<std::int64_t>(kDataHeaderSize)) {
         return kBadFile;
     }
-    std::size_t slot_size = SlotSize(layout_);
-    slots_ = static_cast<std::uint32_t>((static_cast<std::uint64_t>(size) - kDataHeaderSize) /
-                                        slot_size);
-    if (slots_ < counted) {
-        return kBadFile;  // records written whole are gone: a cut or damaged file
+    slots = static_cast<std::uint32_t>((static_cast<std::uint64_t>(size) - kDataHeaderSize) /
+                                       SlotSize(layout_));
+    // Fewer slots than counted: records written whole are gone, a cut or
+    // damaged file.
+    return slots < counted ? kBadFile : 0;
+}
+
+int IsamFile::TakeSlot(std::uint32_t recnum, std::string_view slot, std::uint32_t counted) {
+    std::optional<std::string_view> record;
+    if (!slot.empty()) {
+        record = DecodeSlot(layout_, recnum, slot);
+        if (!record && recnum <= counted && !IsDeletedSlot(slot)) {
+            return kBadFile;  // a slot written whole no longer reads: damaged
+        }
     }
-    records_.assign(slots_, std::nullopt);
+    if (const std::string* held = Record(recnum)) {
+        for (Index& index : state_->indexes) {
+            index.entries.erase(EntryOf(index, recnum, *held));
+        }
+        state_->records[recnum - 1].reset();
+    }
+    if (record) {
+        state_->records[recnum - 1] = std::string(*record);
+        for (Index& index : state_->indexes) {
+            index.entries.insert(EntryOf(index, recnum, *record));
+        }
+    }
+    return 0;
+}
+
+int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
+    if (int error = CountSlots(counted, state_->slots); error != 0) {
+        return error;
+    }
+    state_->records.assign(state_->slots, std::nullopt);
     IndexesChanged();
-    for (Index& index : indexes_) {
+    for (Index& index : state_->indexes) {
         index.entries.clear();
     }
-    std::size_t per_chunk = std::max<std::size_t>(1, kReloadChunk / slot_size);
+    const std::size_t slot_size = SlotSize(layout_);
+    const std::size_t per_chunk = std::max<std::size_t>(1, kReloadChunk / slot_size);
     std::string chunk;
-    for (std::uint32_t first = 1; first <= slots_; first += static_cast<std::uint32_t>(per_chunk)) {
-        std::uint32_t count =
-            std::min<std::uint32_t>(static_cast<std::uint32_t>(per_chunk), slots_ - first + 1);
+    for (std::uint32_t first = 1; first <= state_->slots;
+         first += static_cast<std::uint32_t>(per_chunk)) {
+        std::uint32_t count = std::min<std::uint32_t>(static_cast<std::uint32_t>(per_chunk),
+                                                      state_->slots - first + 1);
         chunk.resize(count * slot_size);
         if (!data_.ReadAt(SlotOffset(layout_, first), chunk.data(), chunk.size())) {
             return kBadFile;
         }
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t recnum = first + i;
             const std::string_view slot = std::string_view(chunk).substr(i * slot_size, slot_size);
-            std::optional<std::string_view> record = DecodeSlot(layout_, recnum, slot);
-            if (!record && recnum <= counted && !IsDeletedSlot(slot)) {
-                return kBadFile;  // a slot written whole no longer reads: damaged
-            }
-            if (record) {
-                records_[recnum - 1] = std::string(*record);
-                for (Index& index : indexes_) {
-                    index.entries.insert(EntryOf(index, recnum, *record));
-                }
+            if (int error = TakeSlot(first + i, slot, counted); error != 0) {
+                return error;
             }
         }
     }
-    counter_ = counter;
-    loaded_ = true;
+    state_->counter = counter;
+    state_->loaded = true;
     return 0;
 }
 
 int IsamFile::BeginChange() {
+    touched_.reset();
     if (!Writable()) {
         return kNotOpen;
     }
@@ -338,15 +428,18 @@ int IsamFile::EndChange(int error) {
         return error;
     }
     if (error == 0) {
-        ++counter_;
-        const std::string bytes = EncodeCounter(counter_);
+        ++state_->counter;
+        const std::string bytes = EncodeCounter(state_->counter);
         if (!data_.WriteAt(kCounterOffset, bytes.data(), bytes.size())) {
             error = kBadFile;
         }
-        board_.Publish();
-        if (!board_.Changes(board_seen_)) {
+        board_.Publish(touched_.value_or(0));
+        if (!board_.Changes(state_->board_seen)) {
             error = kBadFile;
         }
+    }
+    if (error == kBadFile) {
+        state_->loaded = false;  // what is held may differ from the file: read it again
     }
     writing_ = false;
     data_.Unlock(kWriterLock);
@@ -362,10 +455,10 @@ bool IsamFile::Readable() const {
 }
 
 const std::string* IsamFile::Record(std::uint32_t recnum) const {
-    if (recnum == 0 || recnum > records_.size() || !records_[recnum - 1]) {
+    if (recnum == 0 || recnum > state_->records.size() || !state_->records[recnum - 1]) {
         return nullptr;
     }
-    return &*records_[recnum - 1];
+    return &*state_->records[recnum - 1];
 }
 
 Entry IsamFile::EntryOf(const Index& index, std::uint32_t recnum, std::string_view record) const {
@@ -376,7 +469,7 @@ int IsamFile::CountRecords(std::int32_t& count) {
     if (int error = Sync(); error != 0) {
         return error;
     }
-    count = static_cast<std::int32_t>(indexes_[0].entries.size());
+    count = static_cast<std::int32_t>(state_->indexes[0].entries.size());
     return 0;
 }
 
@@ -397,7 +490,7 @@ int IsamFile::AddIndex(const KeySpec& key) {
         return error;
     }
     Index index{key, {}};
-    for (std::uint32_t recnum = 1; recnum <= records_.size(); ++recnum) {
+    for (std::uint32_t recnum = 1; recnum <= state_->records.size(); ++recnum) {
         if (const std::string* record = Record(recnum)) {
             Entry entry = EntryOf(index, recnum, *record);
             if (!key.duplicates) {
@@ -416,23 +509,23 @@ int IsamFile::AddIndex(const KeySpec& key) {
     }
     layout_ = std::move(changed);
     IndexesChanged();
-    indexes_.push_back(std::move(index));
+    state_->indexes.push_back(std::move(index));
     return 0;
 }
 
 int IsamFile::Start(const KeySpec& key, int keylen, const char* record, int mode,
                     std::uint32_t recnum, RecordResult& result) {
-    std::size_t chosen = indexes_.size();
-    for (std::size_t i = 0; i < indexes_.size(); ++i) {
-        if (indexes_[i].spec.parts == key.parts) {
+    std::size_t chosen = state_->indexes.size();
+    for (std::size_t i = 0; i < state_->indexes.size(); ++i) {
+        if (state_->indexes[i].spec.parts == key.parts) {
             chosen = i;
             break;
         }
     }
-    if (chosen == indexes_.size()) {
+    if (chosen == state_->indexes.size()) {
         return kBadKey;
     }
-    int full = indexes_[chosen].spec.length();
+    int full = state_->indexes[chosen].spec.length();
     if (keylen < 0 || keylen > full) {
         return kBadArgument;
     }
@@ -444,7 +537,7 @@ int IsamFile::Start(const KeySpec& key, int keylen, const char* record, int mode
 
 int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int mode,
                        std::uint32_t recnum, RecordResult& result) {
-    const Index& index = indexes_[chosen];
+    const Index& index = state_->indexes[chosen];
     int full = index.spec.length();
     int how = mode & kReadModeMask;
     const EntrySet& entries = index.entries;
@@ -481,7 +574,11 @@ int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int m
     }
     current_index_ = chosen;
     pos_ = std::move(target);
-    cursor_ = at;
+    if (at) {
+        KeepCursor(*at);
+    } else {
+        cursor_.reset();
+    }
     fresh_ = true;
     started_ = true;
     has_current_ = false;
@@ -495,7 +592,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
     if (int error = Sync(); error != 0) {
         return error;
     }
-    const EntrySet& entries = indexes_[current_index_].entries;
+    const EntrySet& entries = state_->indexes[current_index_].entries;
     int how = mode & kReadModeMask;
     // The entry at the position, where it is known; it stands at the lower
     // bound of `pos_`, and is `pos_` itself once a read delivered it.
@@ -553,7 +650,9 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
 }
 
 EntrySet::const_iterator IsamFile::Cursor() const {
-    return cursor_ ? *cursor_ : indexes_[current_index_].entries.end();
+    return cursor_ && cursor_generation_ == state_->generation
+               ? *cursor_
+               : state_->indexes[current_index_].entries.end();
 }
 
 int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, RecordResult& result) {
@@ -563,7 +662,7 @@ int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, Recor
         UnlockRecords();
     }
     pos_ = *at;
-    cursor_ = at;
+    KeepCursor(at);
     const Entry& entry = pos_;
     fresh_ = false;
     started_ = false;
@@ -599,7 +698,7 @@ int IsamFile::RecordLength(int reclen) const {
 }
 
 int IsamFile::CheckUnique(std::string_view record, std::uint32_t except) const {
-    for (const Index& index : indexes_) {
+    for (const Index& index : state_->indexes) {
         if (index.spec.duplicates || index.spec.parts.empty()) {
             continue;
         }
@@ -613,39 +712,41 @@ int IsamFile::CheckUnique(std::string_view record, std::uint32_t except) const {
 }
 
 int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
+    Touch(recnum);
     std::string slot = EncodeSlot(layout_, recnum, record, SlotState::kLive);
     if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), slot.size())) {
         return kBadFile;
     }
-    if (recnum > records_.size()) {
-        records_.resize(recnum);
+    if (recnum > state_->records.size()) {
+        state_->records.resize(recnum);
     }
-    if (recnum > slots_) {
+    if (recnum > state_->slots) {
         const std::string count = EncodeSlotCount(recnum);
         if (!data_.WriteAt(kSlotCountOffset, count.data(), count.size())) {
             return kBadFile;
         }
-        slots_ = recnum;
+        state_->slots = recnum;
     }
-    records_[recnum - 1] = std::string(record);
+    state_->records[recnum - 1] = std::string(record);
     IndexesChanged();
-    for (Index& index : indexes_) {
+    for (Index& index : state_->indexes) {
         index.entries.insert(EntryOf(index, recnum, record));
     }
     return 0;
 }
 
 int IsamFile::Erase(std::uint32_t recnum) {
+    Touch(recnum);
     Journal(recnum);
     std::string slot = EncodeSlot(layout_, recnum, {}, SlotState::kDeleted);
     if (!data_.WriteAt(SlotOffset(layout_, recnum), slot.data(), kSlotHeaderSize)) {
         return kBadFile;
     }
     IndexesChanged();
-    for (Index& index : indexes_) {
-        index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
+    for (Index& index : state_->indexes) {
+        index.entries.erase(EntryOf(index, recnum, *state_->records[recnum - 1]));
     }
-    records_[recnum - 1].reset();
+    state_->records[recnum - 1].reset();
     return 0;
 }
 
@@ -660,7 +761,7 @@ int IsamFile::Write(const char* record, int reclen, RecordResult& result) {
     std::string_view bytes(record, static_cast<std::size_t>(length));
     int error = CheckUnique(bytes, 0);
     if (error == 0) {
-        result.recnum = slots_ + 1;
+        result.recnum = state_->slots + 1;
         Journal(result.recnum);
         error = Store(result.recnum, bytes);
     }
@@ -685,22 +786,22 @@ int IsamFile::Replace(std::uint32_t recnum, const char* record, int reclen, Reco
     bool was_current = has_current_ && pos_.second == recnum;
     Journal(recnum);
     IndexesChanged();
-    for (Index& index : indexes_) {
-        index.entries.erase(EntryOf(index, recnum, *records_[recnum - 1]));
+    for (Index& index : state_->indexes) {
+        index.entries.erase(EntryOf(index, recnum, *state_->records[recnum - 1]));
     }
-    records_[recnum - 1].reset();
+    state_->records[recnum - 1].reset();
     if (int error = Store(recnum, bytes); error != 0) {
         return error;
     }
     if (was_current) {
-        pos_ = EntryOf(indexes_[current_index_], recnum, bytes);
+        pos_ = EntryOf(state_->indexes[current_index_], recnum, bytes);
     }
     result.recnum = recnum;
     return 0;
 }
 
 std::optional<std::uint32_t> IsamFile::PrimaryMatch(const char* record) const {
-    const Index& primary = indexes_[0];
+    const Index& primary = state_->indexes[0];
     if (primary.spec.parts.empty() || primary.spec.duplicates) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 // One open file of the stand-in ISAM library: its description, its records
-// and indexes (rebuilt from the data file whenever another open file changed
+// and indexes (shared with the process's other open files of the same data
+// file, and read again from the data file whenever another process changed
 // it, as its change board tells), the position of this open file and its
 // locks. Every operation answers 0 or the C-ISAM error number.
 #pragma once
@@ -15,6 +16,7 @@
 #include "standins/isam/isam_format.h"
 #include "standins/isam/isam_io.h"
 #include "standins/isam/isam_key.h"
+#include "standins/isam/isam_loaded.h"
 
 namespace ks::isam {
 
@@ -70,20 +72,30 @@ class IsamFile {
     };
     void Journal(std::uint32_t recnum);
 
-    struct Index {
-        KeySpec spec;
-        EntrySet entries;
-    };
+    using Index = LoadedIndex;
 
     IsamFile() = default;
     int Attach(const std::string& name, int mode);
     bool Alone() const;
     int Sync();
+    int SyncState();
     // Sync with no other writer at work (the writers' lock held, or alone).
     int SyncHeld();
     bool HeadDue() const;
     int ReadHeader(std::uint64_t& counter, std::uint32_t& counted);
     int Reload(std::uint64_t counter, std::uint32_t counted);
+    // The records the board lists for the changes after the last load, up
+    // to `changes`; false where it does not list them all.
+    bool ChangedSince(std::uint64_t changes, std::vector<std::uint32_t>& recnums) const;
+    // Reads the slots of `recnums` alone again, the rest being as loaded.
+    int ReloadRecords(const std::vector<std::uint32_t>& recnums, std::uint64_t counter,
+                      std::uint32_t counted);
+    int CountSlots(std::uint32_t counted, std::uint32_t& slots);
+    // Holds the record of `slot` (none: no slot) as record `recnum`, in
+    // place of what was held.
+    int TakeSlot(std::uint32_t recnum, std::string_view slot, std::uint32_t counted);
+    // Notes a record the change under way touches, for the board.
+    void Touch(std::uint32_t recnum) { touched_ = !touched_ || *touched_ == recnum ? recnum : 0; }
     // A start on index `chosen` of records already synced.
     int Position(std::size_t chosen, int keylen, const char* record, int mode, std::uint32_t recnum,
                  RecordResult& result);
@@ -106,7 +118,14 @@ class IsamFile {
     // The entry of the current index at `pos_`, found without a search while
     // the indexes are as they were when it was kept; else the end.
     EntrySet::const_iterator Cursor() const;
-    void IndexesChanged() { cursor_.reset(); }
+    void IndexesChanged() {
+        ++state_->generation;
+        cursor_.reset();
+    }
+    void KeepCursor(EntrySet::const_iterator at) {
+        cursor_ = at;
+        cursor_generation_ = state_->generation;
+    }
     bool LockedByOther(std::uint32_t recnum);
     bool LockRecord(std::uint32_t recnum);
     void UnlockRecords();
@@ -116,16 +135,12 @@ class IsamFile {
     ChangeBoard board_;  // of data_
     Layout layout_;
     int mode_ = 0;
-    // The data file's change counter as loaded, and the board's count of
-    // changes then; when the head was last read (CoarseNanoseconds).
-    std::uint64_t counter_ = 0;
-    std::uint64_t board_seen_ = 0;
-    std::int64_t head_read_ = 0;
-    bool loaded_ = false;
-    bool writing_ = false;  // from BeginChange to EndChange, the writer lock held
-    std::uint32_t slots_ = 0;
-    std::vector<std::optional<std::string>> records_;  // by record number - 1
-    std::vector<Index> indexes_;
+    bool writing_ = false;                  // from BeginChange to EndChange, the writer lock held
+    std::optional<std::uint32_t> touched_;  // by the change under way; 0: several
+    // The records and indexes, shared with the process's other open files
+    // of the data file.
+    std::shared_ptr<Loaded> state_;
+    std::uint64_t rewrites_seen_ = 0;  // of state_->rewrites
     // Position: the index in use and an entry of it; `fresh_` when the next
     // read returns the entry at or next to `pos_` rather than moving on.
     std::size_t current_index_ = 0;
@@ -134,6 +149,7 @@ class IsamFile {
     bool started_ = false;  // by a start, and nothing read since
     bool has_current_ = false;
     std::optional<EntrySet::const_iterator> cursor_;  // see Cursor()
+    std::uint64_t cursor_generation_ = 0;
     std::set<std::uint32_t> locks_;
     bool file_locked_ = false;
     bool journaling_ = false;

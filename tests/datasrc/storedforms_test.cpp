@@ -7,7 +7,8 @@
 // handle of this process shares) through another, makes it false at once.
 // A D-ISAM handle, kept across other processes' writes, knows only while
 // its data file's status is the one it learned under and lies behind the
-// clock: any write, its own too, has it learn again.
+// clock: any write, its own too, has it learn again, once a lookup per few
+// dozen of the records it read was asked.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -178,6 +179,33 @@ TEST_P(StoredForms, AWriteThroughAnotherHandleOfATemporaryOrDisamFileIsSeen) {
     Insert(other, "K010", "g3");
     Settle();
     EXPECT_FALSE(Learned(file->handle()));
+    DSCloseTableS(queue, other);
+}
+
+// After a write it cannot account for, a handle reads the key again only
+// once the lookups asked since would have paid for it: one per 32 records
+// it read the last time.
+TEST_P(StoredForms, AfterAWriteTheKeyIsReadAgainOnlyWhenTheLookupsPaidForIt) {
+    if (GetParam().type != 11 && !OnDisam()) {
+        GTEST_SKIP() << "a GnuCOBOL file is opened anew for the statement after a change";
+    }
+    constexpr int kRecordsPerAsk = 32;
+    constexpr int kAsksThen = 3 * kAsksBeforeLearning;
+    for (int i = 0; i < kAsksThen * kRecordsPerAsk - 3; ++i) {
+        const std::string k = "A" + std::to_string(1000 + i).substr(1);
+        Insert(file->handle(), k.c_str(), "g1");
+    }
+    Settle();
+    ASSERT_TRUE(Learned(file->handle()));
+    DBCHANDLE other = DSOpenTableS(queue, file->def(), "Mode=Update", DBC_NTS);
+    ASSERT_NE(other, nullptr);
+    Insert(other, "K900", "g2");
+    Settle();
+    DSTableHeldS(file->handle());
+    for (int ask = 1; ask < kAsksThen; ++ask) {
+        ASSERT_FALSE(OneForm(file->handle())) << "read again at ask " << ask;
+    }
+    EXPECT_TRUE(OneForm(file->handle()));
     DSCloseTableS(queue, other);
 }
 

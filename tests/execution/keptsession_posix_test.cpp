@@ -418,9 +418,10 @@ TEST_P(KeptSession, APreparedLookupReadsEveryWriteThroughItsKeptHandle) {
 }
 
 // Prepared writes of a file whose every handle sees each change at once
-// keep their handles between executions too, holding no record lock: each
-// change is read at once by another process, which finds no record locked
-// by an UPDATE that read a record and changed nothing.
+// keep their handles between executions too, holding no record lock, with
+// autocommit on or off (inside a transaction): each change is read at once
+// by another process, which finds no record locked by an UPDATE that read a
+// record and changed nothing.
 TEST_P(KeptSession, PreparedWritesKeepTheirHandlesAndNoLocks) {
     MakeTable("KT");
     if (GetParam().type != 8 && !InMemory()) {
@@ -428,13 +429,6 @@ TEST_P(KeptSession, PreparedWritesKeepTheirHandlesAndNoLocks) {
     }
     const bool on_disk = !FilesOf("KT").empty();
     Settle("KT");
-    Prepared unchanged(queue_, handle_, "UPDATE KT SET NAME = 'w' WHERE ID = 2 AND NAME = 'zz'",
-                       "");
-    Prepared insert(queue_, handle_, "INSERT INTO KT VALUES (5, 'i')", "");
-    Prepared remove(queue_, handle_, "DELETE FROM KT WHERE ID = 5", "");
-    ASSERT_NE(unchanged.get(), nullptr) << Dump();
-    ASSERT_NE(insert.get(), nullptr) << Dump();
-    ASSERT_NE(remove.get(), nullptr) << Dump();
     // What another process reads, or here what this one reads through a
     // statement of its own.
     auto read = [&](const std::string& query, const std::vector<Row>& expected) {
@@ -444,26 +438,36 @@ TEST_P(KeptSession, PreparedWritesKeepTheirHandlesAndNoLocks) {
             EXPECT_EQ(Run(query), expected);
         }
     };
-    const int before = OpenDescriptors();
-    int open = before;
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round + 1));
-        EXPECT_EQ(Execute(unchanged.get()), Rows({{"0"}}));
-        // The record the UPDATE read is free to another writer.
-        const std::string name = round == 0 ? "p" : "q";
-        read("UPDATE KT SET NAME = '" + name + "' WHERE ID = 2", Rows({{"1"}}));
-        EXPECT_EQ(Execute(insert.get()), Rows({{"1"}}));
-        read("SELECT NAME FROM KT WHERE ID = 5", Rows({{"i"}}));
-        EXPECT_EQ(Execute(remove.get()), Rows({{"1"}}));
-        read("SELECT COUNT(*) FROM KT", Rows({{"3"}}));
-        EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 2"), Rows({{name}}));
-        if (round == 0) {
-            open = OpenDescriptors();
-            if (on_disk) {
-                EXPECT_GT(open, before) << "the writes' handles were not kept";
+    for (const std::string attributes : {"", "Autocommit=Off"}) {
+        SCOPED_TRACE(attributes);
+        Prepared unchanged(queue_, handle_, "UPDATE KT SET NAME = 'w' WHERE ID = 2 AND NAME = 'zz'",
+                           attributes);
+        Prepared insert(queue_, handle_, "INSERT INTO KT VALUES (5, 'i')", attributes);
+        Prepared remove(queue_, handle_, "DELETE FROM KT WHERE ID = 5", attributes);
+        ASSERT_NE(unchanged.get(), nullptr) << Dump();
+        ASSERT_NE(insert.get(), nullptr) << Dump();
+        ASSERT_NE(remove.get(), nullptr) << Dump();
+        const int before = OpenDescriptors();
+        int open = before;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round + 1));
+            EXPECT_EQ(Execute(unchanged.get()), Rows({{"0"}}));
+            // The record the UPDATE read is free to another writer.
+            const std::string name = round == 0 ? "p" : "q";
+            read("UPDATE KT SET NAME = '" + name + "' WHERE ID = 2", Rows({{"1"}}));
+            EXPECT_EQ(Execute(insert.get()), Rows({{"1"}}));
+            read("SELECT NAME FROM KT WHERE ID = 5", Rows({{"i"}}));
+            EXPECT_EQ(Execute(remove.get()), Rows({{"1"}}));
+            read("SELECT COUNT(*) FROM KT", Rows({{"3"}}));
+            EXPECT_EQ(Run("SELECT NAME FROM KT WHERE ID = 2"), Rows({{name}}));
+            if (round == 0) {
+                open = OpenDescriptors();
+                if (on_disk) {
+                    EXPECT_GT(open, before) << "the writes' handles were not kept";
+                }
+            } else {
+                EXPECT_EQ(OpenDescriptors(), open) << "a write opened its file again";
             }
-        } else {
-            EXPECT_EQ(OpenDescriptors(), open) << "a write opened its file again";
         }
     }
 }

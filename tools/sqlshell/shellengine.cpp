@@ -5,8 +5,8 @@
 #include <array>
 #include <cctype>
 
-#include "lib/base/memory/heap.h"
 #include "lib/base/containers/stream.h"
+#include "lib/base/memory/heap.h"
 #include "lib/datasrc/facade/dsfacade.h"
 #include "lib/dbc/messages/msgqueue.h"
 #include "lib/sql/planner/explain.h"
@@ -83,7 +83,8 @@ bool TakeWord(std::string_view& text, std::string_view word) {
         }
     }
     const std::size_t end = start + word.size();
-    if (end < text.size() && std::string_view(" \t\r\n").find(text[end]) == std::string_view::npos) {
+    if (end < text.size() &&
+        std::string_view(" \t\r\n").find(text[end]) == std::string_view::npos) {
         return false;
     }
     text.remove_prefix(end);
@@ -203,12 +204,17 @@ bool LocalEngine::Open() {
     if (catalog_ == nullptr) {
         return false;
     }
+    table_file_type_ = tables->code;
+    return BeginSession();
+}
+
+bool LocalEngine::BeginSession() {
     SQL_SESSION_CONTEXT_S* session = SQLGetSessionContextS(queue_);
     if (session == nullptr) {
         return false;
     }
     session->default_catalog = catalog_;
-    session->default_file_type = tables->code;
+    session->default_file_type = table_file_type_;
     if (DBCGetMsgCodeS(queue_) < 0) {
         SQLFreeSessionContextS(queue_, session);
         return false;
@@ -217,6 +223,32 @@ bool LocalEngine::Open() {
     SetUser(options_.user);
     DBCFreeMsgsS(queue_);
     return true;
+}
+
+void LocalEngine::SetAutocommit(bool on) {
+    static constexpr std::string_view kOff = ";Autocommit=Off";
+    if (on != autocommit_) {
+        autocommit_ = on;
+        if (on) {
+            statement_attributes_.erase(statement_attributes_.size() - kOff.size());
+        } else {
+            statement_attributes_ += kOff;
+        }
+    }
+}
+
+bool LocalEngine::EndTransaction() {
+    return session_ != nullptr && SQLEndTransactionS(queue_, session_) >= 0;
+}
+
+bool LocalEngine::NewSession() {
+    if (session_ == nullptr) {
+        return false;
+    }
+    cursors_.clear();
+    SQLFreeSessionContextS(queue_, session_);
+    session_ = nullptr;
+    return BeginSession();
 }
 
 LocalEngine::~LocalEngine() {
@@ -276,7 +308,8 @@ Outcome LocalEngine::Run(std::string_view sql, const RowSink& sink) {
         }
         Prepared prepared(queue_, catalog_, sql, statement_attributes_);
         if (prepared.statement() != nullptr && DBCGetMsgCodeS(queue_) >= 0) {
-            std::vector<std::string> lines = ks::sql::planner::ExplainPlans(queue_, prepared.statement());
+            std::vector<std::string> lines =
+                ks::sql::planner::ExplainPlans(queue_, prepared.statement());
             if (code) {
                 lines.push_back("CODE");
                 for (std::string& line : ks::sql::planner::ExplainCode(prepared.statement())) {

@@ -57,6 +57,13 @@ class LocalEngine : public Engine {
     Outcome OpenCursor(std::string_view name, std::string_view sql) override;
     Outcome FetchCursor(std::string_view name) override;
     void SetUser(std::string_view user) override;
+    // Statements from here on run with autocommit off, or on again.
+    void SetAutocommit(bool on);
+    // Ends the session's transaction; false on an error.
+    bool EndTransaction();
+    // Ends the session and begins another on the same catalog, as a new
+    // connection would: nothing the session kept open stays.
+    bool NewSession();
     // "kestrum" and the short name of the tables' file type.
     bool Answers(std::string_view name) const override;
 
@@ -64,12 +71,15 @@ class LocalEngine : public Engine {
     class Prepared;
 
     bool Open();
+    bool BeginSession();
     Outcome Closed() const;
 
     ShellOptions options_;
     std::unique_ptr<os::ScopedTempDirectory> scratch_;  // the private directory
     std::string catalog_attributes_;
     std::string statement_attributes_;
+    bool autocommit_ = true;
+    int table_file_type_ = 0;
     DBCHANDLE queue_ = nullptr;
     DBCHANDLE location_ = nullptr;
     DBCHANDLE catalog_ = nullptr;

@@ -1,0 +1,56 @@
+// What the open files of one data file in this process share: its records
+// and indexes as they stood at the file's change counter, which each open
+// file brings up to date at its calls. A change through one open file is
+// made here, where every other open file of the process finds it without
+// reading the data file again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standins/isam/isam_format.h"
+#include "standins/isam/isam_key.h"
+
+namespace ks::isam {
+
+struct LoadedIndex {
+    KeySpec spec;
+    EntrySet entries;
+};
+
+struct Loaded {
+    // The data file's change counter as loaded, and its board's count of
+    // changes then; when the head was last read (CoarseNanoseconds).
+    std::uint64_t counter = 0;
+    std::uint64_t board_seen = 0;
+    std::int64_t head_read = 0;
+    bool loaded = false;
+    std::uint32_t slots = 0;
+    std::vector<std::optional<std::string>> records;  // by record number - 1
+    std::vector<LoadedIndex> indexes;                 // one per key, the primary first
+    // Moved by every change of the indexes: an open file's place in them
+    // holds while it stands.
+    std::uint64_t generation = 0;
+    // Moved each time the data file was found written over by another file.
+    std::uint64_t rewrites = 0;
+};
+
+// Which file a data file is: its device and file number.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator<(const FileIdentity& other) const {
+        return device != other.device ? device < other.device : file < other.file;
+    }
+};
+
+// The records another open file of this process holds of the data file
+// `identity` with the keys `keys`, or a new, empty state (also for a file
+// of unknown identity, which no one shares).
+std::shared_ptr<Loaded> ShareLoaded(const std::optional<FileIdentity>& identity,
+                                    const std::vector<KeySpec>& keys);
+
+}  // namespace ks::isam
