@@ -1,6 +1,7 @@
 // One ISAM call-layer instance: its handles, each file served locally or by a file server.
 #include "lib/isam/isam_instance.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 #include <string>
@@ -25,6 +26,20 @@ using remote::KeyTravels;
 namespace {
 
 constexpr int kStatusIo = 16;  // iserrio of a failure inside the call layer
+
+// What this thread last found for a few handles of the instances, so that
+// the calls on a file look its handle up without the registry's lock. An
+// entry holds while its instance freed no handle since it was found (a
+// number freed may be given to another file) in the process it was found in.
+struct KnownHandle {
+    const void* instance = nullptr;
+    std::uint64_t process = 0;
+    std::uint64_t frees = 0;
+    int file = 0;
+    FILEDATA* data = nullptr;
+};
+constexpr std::size_t kKnownHandles = 8;
+thread_local std::array<KnownHandle, kKnownHandles> known_handles;
 
 DBCHANDLE AsHandle(int file) {
     return reinterpret_cast<DBCHANDLE>(static_cast<std::intptr_t>(file));
@@ -92,7 +107,22 @@ FILEDATA* IsamInstance::DataOf(int file) noexcept {
     if (file <= 0) {
         return nullptr;
     }
-    return static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, AsHandle(file), HandleTable()));
+    const std::uint64_t process = os::ProcessId();
+    const std::uint64_t frees = frees_.load(std::memory_order_acquire);
+    KnownHandle& known = known_handles[static_cast<std::size_t>(file) % kKnownHandles];
+    if (known.instance == this && known.file == file && known.frees == frees &&
+        known.process == process) {
+        return known.data;
+    }
+    auto* data =
+        static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, AsHandle(file), HandleTable()));
+    known = data != nullptr ? KnownHandle{this, process, frees, file, data} : KnownHandle{};
+    return data;
+}
+
+void IsamInstance::Release(DBCHANDLE handle, int table) noexcept {
+    frees_.fetch_add(1, std::memory_order_acq_rel);
+    DBCFreeProcessHandleS(nullptr, handle, table);
 }
 
 IsamRemoteConnection* IsamInstance::RemoteOf(const FILEDATA* data) noexcept {
@@ -100,7 +130,7 @@ IsamRemoteConnection* IsamInstance::RemoteOf(const FILEDATA* data) noexcept {
 }
 
 void IsamInstance::FreeHandle(int file) noexcept {
-    DBCFreeProcessHandleS(nullptr, AsHandle(file), HandleTable());
+    Release(AsHandle(file), HandleTable());
 }
 
 // Opens or builds a file on its server: the open request, then the
@@ -118,7 +148,7 @@ int IsamInstance::OpenRemote(const char* name, bool build, int reclen, void* key
     auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
     int number = static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
     if (data == nullptr) {
-        DBCFreeProcessHandleS(nullptr, handle, table);
+        Release(handle, table);
         Fail(cisam::kNoMemory, kStatusIo);
         return -1;
     }
@@ -152,7 +182,7 @@ int IsamInstance::OpenRemote(const char* name, bool build, int reclen, void* key
         }
     } catch (...) {
     }
-    DBCFreeProcessHandleS(nullptr, handle, table);
+    Release(handle, table);
     Fail(cisam::kNotOpen, kStatusIo);
     return -1;
 }
@@ -198,7 +228,7 @@ int IsamInstance::OpenLocal(Opener opener) noexcept {
     DBCHANDLE handle = DBCAllocProcessHandleS(nullptr, table, sizeof(FILEDATA));
     auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
     if (data == nullptr) {
-        DBCFreeProcessHandleS(nullptr, handle, table);
+        Release(handle, table);
         Fail(cisam::kNoMemory, kStatusIo);
         return -1;
     }
@@ -207,7 +237,7 @@ int IsamInstance::OpenLocal(Opener opener) noexcept {
     int descriptor = opener();
     GetStatusCodes(IsamEntry::kOpen);
     if (descriptor < 0) {
-        DBCFreeProcessHandleS(nullptr, handle, table);
+        Release(handle, table);
         return -1;
     }
     data->data.local.file = descriptor;
@@ -277,7 +307,7 @@ int IsamInstance::Cleanup() noexcept {
                DBCGetProcessNextHandleS(nullptr, AsHandle(static_cast<int>(number)), table)) {
         const auto* data = static_cast<FILEDATA*>(DBCGetProcessHandleDataS(nullptr, handle, table));
         if (data != nullptr && data->type == kLocalFile) {
-            DBCFreeProcessHandleS(nullptr, handle, table);
+            Release(handle, table);
         }
         number = reinterpret_cast<std::intptr_t>(handle) + 1;
     }

@@ -85,6 +85,9 @@ class IsamInstance {
     static remote::IsamRemoteConnection* RemoteOf(const FILEDATA* data) noexcept;
     int OpenRemote(const char* name, bool build, int reclen, void* key, int mode) noexcept;
     void FreeHandle(int file) noexcept;
+    // Frees a handle of the table `table`; what threads found for it before
+    // no longer holds.
+    void Release(DBCHANDLE handle, int table) noexcept;
     int HandleTable() noexcept;
     // Runs the library's entry on the local file of `data` and publishes.
     template <typename... Args>
@@ -101,6 +104,8 @@ class IsamInstance {
     // The handle table's id with the process it was given in (a child made
     // by fork has a registry of its own): id in the low half, 0 if none yet.
     std::atomic<std::uint64_t> handle_table_{0};
+    // Handles freed so far: see DataOf.
+    std::atomic<std::uint64_t> frees_{0};
 };
 
 }  // namespace ks::isam
