@@ -274,11 +274,13 @@ KS_ISAM_API int isindexinfo(int fd, void* buffer, int number) {
 }
 
 KS_ISAM_API int isstart(int fd, keydesc* key, int length, char* record, int mode) {
-    KeySpec spec;
-    bool valid = ReadKey(key, spec);
     return OnFile(fd, [&](IsamFile& file, RecordResult& result) {
-        return valid ? file.Start(spec, length, record, mode, result.recnum, result)
-                     : ks::cisam::kBadKey;
+        // Under the call lock: one description serves every start, so that
+        // a start allocates nothing for it.
+        static KeySpec spec;
+        spec.parts.clear();
+        return ReadKey(key, spec) ? file.Start(spec, length, record, mode, result.recnum, result)
+                                  : ks::cisam::kBadKey;
     });
 }
 

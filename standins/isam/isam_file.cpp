@@ -550,16 +550,17 @@ int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int m
         target = Entry{std::string(static_cast<std::size_t>(full) + 1, '\xff'), UINT32_MAX};
     } else if (how == kEqual || how == kGreater || how == kGreaterOrEqual) {
         EntrySet::const_iterator found;
-        std::string prefix;
+        Entry probe;  // the key bytes of the start, record number 0
         if (by_number) {
             found = how == kGreater ? entries.upper_bound(Entry{"", recnum})
                                     : entries.lower_bound(Entry{"", recnum});
         } else {
-            prefix = MakeKey(index.spec,
-                             std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
-            prefix.resize(static_cast<std::size_t>(keylen == 0 ? full : keylen));
-            found = FindFrom(entries, prefix, how != kGreater);
+            probe.first = MakeKey(
+                index.spec, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
+            probe.first.resize(static_cast<std::size_t>(keylen == 0 ? full : keylen));
+            found = FindFrom(entries, probe, how != kGreater);
         }
+        const std::string& prefix = probe.first;
         bool equal_found = found != entries.end() &&
                            (by_number ? found->second == recnum
                                       : found->first.compare(0, prefix.size(), prefix) == 0);

@@ -27,21 +27,21 @@ std::string MakeKey(const KeySpec& key, std::string_view record) {
     return bytes;
 }
 
-EntrySet::const_iterator FindFrom(const EntrySet& entries, const std::string& prefix,
-                                  bool or_equal) {
+EntrySet::const_iterator FindFrom(const EntrySet& entries, const Entry& probe, bool or_equal) {
     if (or_equal) {
-        return entries.lower_bound(Entry{prefix, 0});
+        return entries.lower_bound(probe);
     }
-    // The smallest text above every text that begins with `prefix`.
-    std::string above = prefix;
-    while (!above.empty() && static_cast<unsigned char>(above.back()) == 0xff) {
-        above.pop_back();
+    // The smallest text above every text that begins with the probe's.
+    Entry above{probe.first, 0};
+    std::string& text = above.first;
+    while (!text.empty() && static_cast<unsigned char>(text.back()) == 0xff) {
+        text.pop_back();
     }
-    if (above.empty()) {
+    if (text.empty()) {
         return entries.end();
     }
-    above.back() = static_cast<char>(static_cast<unsigned char>(above.back()) + 1);
-    return entries.lower_bound(Entry{above, 0});
+    text.back() = static_cast<char>(static_cast<unsigned char>(text.back()) + 1);
+    return entries.lower_bound(above);
 }
 
 }  // namespace ks::isam

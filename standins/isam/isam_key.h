@@ -22,9 +22,9 @@ using EntrySet = std::set<Entry>;
 // parts inverted.
 std::string MakeKey(const KeySpec& key, std::string_view record);
 
-// The first entry whose key begins with `prefix` at or after it
-// (`or_equal`), or strictly after every key beginning with it.
-EntrySet::const_iterator FindFrom(const EntrySet& entries, const std::string& prefix,
-                                  bool or_equal);
+// The first entry whose key begins with the key of `probe` (record number
+// 0) at or after it (`or_equal`), or strictly after every key beginning
+// with it.
+EntrySet::const_iterator FindFrom(const EntrySet& entries, const Entry& probe, bool or_equal);
 
 }  // namespace ks::isam
