@@ -92,8 +92,9 @@ bool SettledDataStamp(const TABLEDATA& t, ks::os::FileStamp& stamp) {
 
 // A temporary file's number and count of changes; false for any other file.
 bool TemporaryStamp(const TABLEDATA& t, std::uint64_t& serial, std::uint64_t& changes) {
-    return t.table->filetype == kTemporaryFileType && t.table->filename != nullptr &&
-           TEMPStampFileS(t.table->filename, serial, changes);
+    const auto* file = static_cast<const FILEDATA*>(t.handle);
+    return t.table->filetype == kTemporaryFileType && file != nullptr &&
+           file->type == kTemporaryFileType && TEMPStampHandleS(file->handle, serial, changes);
 }
 
 // The count of changes of a temporary file; 0 for any other file.
