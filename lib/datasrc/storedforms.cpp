@@ -17,7 +17,11 @@
 // was opened (lib/sql/kepttable.h), so another process's or statement's
 // write gives the next statement a new handle, which knows nothing yet; a
 // temporary file counts its changes, and a count moved by another handle
-// makes the handle learn again. A D-ISAM handle is kept across other
+// makes the handle learn again. What a handle of a temporary file knows,
+// and each write it notes, is left for the process's other handles of the
+// file: one that would learn takes it instead of reading the key, while the
+// file's count of changes is the one it was known at (a read handle is
+// opened anew for the statement after another's write). A D-ISAM handle is kept across other
 // processes' writes (the ISAM library reads them at once), so what it knows
 // holds while its data file's status is the one read before it learned,
 // and only once that status lies behind the clock (a write within the same
@@ -31,7 +35,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lib/datasrc/dsaccess.h"
@@ -83,23 +90,101 @@ bool SettledDataStamp(const TABLEDATA& t, ks::os::FileStamp& stamp) {
            ks::os::SettledStamp(stamp, before);
 }
 
+// A temporary file's number and count of changes; false for any other file.
+bool TemporaryStamp(const TABLEDATA& t, std::uint64_t& serial, std::uint64_t& changes) {
+    const auto* file = static_cast<const FILEDATA*>(t.handle);
+    return t.table->filetype == kTemporaryFileType && file != nullptr &&
+           file->type == kTemporaryFileType && TEMPStampHandleS(file->handle, serial, changes);
+}
+
 // The count of changes of a temporary file; 0 for any other file.
 std::uint64_t ChangesOf(const TABLEDATA& t) {
     std::uint64_t serial = 0;
     std::uint64_t changes = 0;
-    if (t.table->filetype != kTemporaryFileType || t.table->filename == nullptr ||
-        !TEMPStampFileS(t.table->filename, serial, changes)) {
-        return 0;
+    return TemporaryStamp(t, serial, changes) ? changes : 0;
+}
+
+using KeyPieces = std::vector<std::pair<DBCLEN, DBCLEN>>;  // offset and count in the record
+
+KeyPieces PiecesOf(const TABLEDATA& t, int key) {
+    KeyPieces pieces;
+    ForKeyBytes(t, key, DBCLEN{1} << 30, [&](DBCLEN offset, DBCLEN count) {
+        pieces.emplace_back(offset, count);
+        return true;
+    });
+    return pieces;
+}
+
+// What a handle of this process knew of a key of a temporary file, at the
+// file's count of changes then.
+struct KnownKeyBytes {
+    std::uint64_t serial = 0;
+    KeyPieces pieces;
+    std::uint64_t changes = 0;
+    std::vector<bool> other_forms;
+    std::uint64_t records = 0;
+};
+// The keys known, the latest first; the oldest goes when there are too many.
+constexpr std::size_t kKnownKeys = 64;
+std::mutex known_keys_mutex;
+std::deque<KnownKeyBytes> known_keys;
+
+std::deque<KnownKeyBytes>::iterator FindKnown(std::uint64_t serial, const KeyPieces& pieces) {
+    return std::find_if(known_keys.begin(), known_keys.end(), [&](const KnownKeyBytes& known) {
+        return known.serial == serial && known.pieces == pieces;
+    });
+}
+
+// Leaves what the handle knows of a temporary file's key, while the file's
+// count of changes is the one it knows it at, for the file's other handles.
+void Share(const TABLEDATA& t, int key, const KeyBytesSeen& seen) {
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+    if (!seen.learned || !TemporaryStamp(t, serial, changes) || changes != seen.changes) {
+        return;
     }
-    return changes;
+    KeyPieces pieces = PiecesOf(t, key);
+    std::lock_guard lock(known_keys_mutex);
+    auto found = FindKnown(serial, pieces);
+    if (found == known_keys.end()) {
+        if (known_keys.size() == kKnownKeys) {
+            known_keys.pop_back();
+        }
+        found = known_keys.emplace(known_keys.begin());
+        found->serial = serial;
+        found->pieces = std::move(pieces);
+    }
+    found->changes = changes;
+    found->other_forms = seen.other_forms;
+    found->records = seen.records;
+}
+
+// Takes what another handle knew of the key, where the file has not
+// changed since; false otherwise.
+bool TakeShared(const TABLEDATA& t, int key, KeyBytesSeen& seen) {
+    std::uint64_t serial = 0;
+    std::uint64_t changes = 0;
+    if (!TemporaryStamp(t, serial, changes)) {
+        return false;
+    }
+    const KeyPieces pieces = PiecesOf(t, key);
+    std::lock_guard lock(known_keys_mutex);
+    const auto found = FindKnown(serial, pieces);
+    if (found == known_keys.end() || found->changes != changes) {
+        return false;
+    }
+    seen.changes = changes;
+    seen.other_forms = found->other_forms;
+    seen.records = found->records;
+    seen.learned = true;
+    return true;
 }
 
 DBCLEN KeyLength(const TABLEDATA& t, int key) {
     DBCLEN length = 0;
-    ForKeyBytes(t, key, DBCLEN{1} << 30, [&](DBCLEN, DBCLEN count) {
-        length += count;
-        return true;
-    });
+    for (const auto& piece : PiecesOf(t, key)) {
+        length += piece.second;
+    }
     return length;
 }
 
@@ -145,6 +230,7 @@ bool Learn(TABLEDATA& t, int key, KeyBytesSeen& seen) {
     if (!seen.learned) {
         seen.asks = 0;  // asked as many times again before the next try
     }
+    Share(t, key, seen);
     return seen.learned;
 }
 
@@ -182,7 +268,8 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
     if (seen.learned && (seen.changes != ChangesOf(t) || !(seen.stamp == stamp))) {
         Forget(seen);
     }
-    if (!seen.learned && (++seen.asks < AsksBeforeLearning(seen) || !Learn(t, iKey, seen))) {
+    if (!seen.learned && (++seen.asks < AsksBeforeLearning(seen) ||
+                          !(TakeShared(t, iKey, seen) || Learn(t, iKey, seen)))) {
         return false;
     }
     seen.stamp = stamp;
@@ -225,8 +312,10 @@ KeyBytesWrite::KeyBytesWrite(TABLEDATA& t, const KSBYTE_T* record) : t_(t) {
 KeyBytesWrite::~KeyBytesWrite() {
     if (in_step_) {
         const std::uint64_t changes = ChangesOf(t_);
-        for (KeyBytesSeen& seen : t_.keys_seen) {
+        for (std::size_t k = 0; k < t_.keys_seen.size(); ++k) {
+            KeyBytesSeen& seen = t_.keys_seen[k];
             seen.changes = changes;
+            Share(t_, static_cast<int>(k) + 1, seen);
         }
     }
 }

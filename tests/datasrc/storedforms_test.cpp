@@ -209,6 +209,47 @@ TEST_P(StoredForms, AfterAWriteTheKeyIsReadAgainOnlyWhenTheLookupsPaidForIt) {
     DSCloseTableS(queue, other);
 }
 
+// A handle of a temporary file that would read the key takes instead what
+// a handle of the file knew, where every change since went through that
+// handle: a byte with other forms it noted stays noted though no record
+// holds it any longer, which a read of the key would have found. A change
+// through a handle that knew nothing has the next handle read the key.
+TEST_P(StoredForms, ANewHandleOfATemporaryFileTakesWhatAnotherKnew) {
+    if (GetParam().type != 11) {
+        GTEST_SKIP() << "only the handles of a temporary file share one copy of its records";
+    }
+    Insert(file->handle(), "K004",
+           "\xE6"
+           "1");
+    EXPECT_FALSE(Learned(file->handle()));
+    EXPECT_TRUE(OneForm(file->handle(), 1, 2));
+    // K004's G made plain through the handle that knows the key.
+    DSSetRowS(queue, file->handle(), 4, ' ');
+    DBCVALUE key = TextValue("K004");
+    DSPutDataS(queue, file->handle(), 1, &key, 1);
+    ASSERT_EQ(
+        DSFetchS(queue, file->handle(), DS_FETCH_POSITION, kRecordKeyK, 0, DS_POS_EQUAL, nullptr),
+        0);
+    DBCVALUE plain = TextValue("g4");
+    DSPutDataS(queue, file->handle(), 2, &plain, 1);
+    ASSERT_EQ(DSUpdateS(queue, file->handle()), 0) << ks::test::Messages(queue).front();
+
+    DBCHANDLE taker = DSOpenTableS(queue, file->def(), "Mode=Update", DBC_NTS);
+    ASSERT_NE(taker, nullptr);
+    EXPECT_FALSE(Learned(taker));
+    EXPECT_TRUE(OneForm(taker, 1, 2));
+
+    DBCHANDLE writer = DSOpenTableS(queue, file->def(), "Mode=Update", DBC_NTS);
+    ASSERT_NE(writer, nullptr);
+    Insert(writer, "K005", "g5");
+    DBCHANDLE reader = DSOpenTableS(queue, file->def(), "Mode=Update", DBC_NTS);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(Learned(reader));
+    for (DBCHANDLE handle : {taker, writer, reader}) {
+        DSCloseTableS(queue, handle);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FileTypes, StoredForms, ::testing::ValuesIn(ks::test::kFileKinds),
                          [](const auto& kind) { return ks::test::KindName(kind.param); });
 

@@ -593,6 +593,14 @@ Stamp StampOf(const std::string& name) {
     return stamp;
 }
 
+// The stamp an open handle of the file gives: the one its name gives.
+void ExpectHandleStamp(DBCHANDLE handle, const Stamp& by_name) {
+    Stamp stamp;
+    ASSERT_TRUE(TEMPStampHandleS(handle, stamp.serial, stamp.changes));
+    EXPECT_EQ(stamp.serial, by_name.serial);
+    EXPECT_EQ(stamp.changes, by_name.changes);
+}
+
 // Reads the record of `key` by key 1: the handle's current record.
 void MakeCurrent(TempFile& f, const char* key) {
     std::string record = f.Record(key);
@@ -646,6 +654,7 @@ TEST(TempIndex, TheStampMovesWithEveryChangeAndEveryNewFile) {
         const Stamp before = StampOf(file.name());
         c.run(file);
         const Stamp after = StampOf(file.name());
+        ExpectHandleStamp(file.handle(), after);
         EXPECT_EQ(after.serial, before.serial);
         EXPECT_EQ(after.changes != before.changes, c.changes);
     }
@@ -653,6 +662,7 @@ TEST(TempIndex, TheStampMovesWithEveryChangeAndEveryNewFile) {
     std::uint64_t changes = 0;
     EXPECT_FALSE(TEMPStampFileS("tempindex-test-no-such-file", serial, changes));
     EXPECT_FALSE(TEMPStampFileS("", serial, changes));
+    EXPECT_FALSE(TEMPStampHandleS(nullptr, serial, changes));
 
     // The same name made again, as empty as before: another file.
     TempFile first(8, kTwoKeys);

@@ -287,6 +287,19 @@ bool TEMPStampFileS(const KSTCHAR_T* FileName, std::uint64_t& Serial, std::uint6
     return true;
 }
 
+bool TEMPStampHandleS(DBCHANDLE hFile, std::uint64_t& Serial, std::uint64_t& Changes) {
+    const auto* handle = static_cast<const Handle*>(hFile);
+    if (handle == nullptr || handle->file == nullptr) {
+        return false;
+    }
+    // An open handle keeps its file from being deleted.
+    File& file = *handle->file;
+    std::lock_guard<std::mutex> file_lock(file.lock);
+    Serial = file.serial;
+    Changes = file.changes;
+    return true;
+}
+
 DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile) {
     std::lock_guard<std::mutex> list_lock(Files().lock);
     Access access(hMsgQueue, hFile);

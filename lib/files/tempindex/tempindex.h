@@ -35,6 +35,9 @@ DBCRETURN TEMPCloseFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
 // and the count of the writes, rewrites, deletes and empties made on it so
 // far; false when there is no such file.
 bool TEMPStampFileS(const KSTCHAR_T* FileName, std::uint64_t& Serial, std::uint64_t& Changes);
+// The same of the file an open handle reads, without looking for its name;
+// false for an invalid handle.
+bool TEMPStampHandleS(DBCHANDLE hFile, std::uint64_t& Serial, std::uint64_t& Changes);
 // Removes every record at once: the file starts again from its first slot,
 // its keys empty, every handle on it without a current record.
 DBCRETURN TEMPEmptyFileS(DBCHANDLE hMsgQueue, DBCHANDLE hFile);
