@@ -143,8 +143,9 @@ DBCLEN DSKeyBytesS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN cbKey
 // asked a lookup per few dozen of the records it read (storedforms.cpp).
 // False while it is not known.
 bool DSKeyHoldsOneFormS(DBCHANDLE hMsgQueue, DBCHANDLE hTable, int iKey, DBCLEN From, DBCLEN Count);
-// The handle, kept open after its statement, serves another: a reading of
-// its keys' records pays there.
+// The handle is kept open after its statement for others (lent to a later
+// one, or opened for a statement whose session keeps it): a reading of its
+// keys' records pays there.
 void DSTableHeldS(DBCHANDLE hTable);
 DBCRETURN DSInsertS(DBCHANDLE hMsgQueue, DBCHANDLE hTable);
 // Inserts the row into a table on a temporary file unless a row holds its

@@ -1,6 +1,7 @@
 // The local ISAM library of an instance: loading it, binding its entries and status by name.
 #include "lib/isam/isam_binding.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "lib/base/platform/cisam.h"
@@ -29,33 +30,6 @@ T* Variable(os::DynamicLibrary& library, const char* name) {
 }
 
 }  // namespace
-
-bool IsamEntrySetsRecnum(IsamEntry entry) {
-    switch (entry) {
-        case IsamEntry::kDelCurr:
-        case IsamEntry::kDelete:
-        case IsamEntry::kDelRec:
-        case IsamEntry::kRead:
-        case IsamEntry::kRewCurr:
-        case IsamEntry::kRewRec:
-        case IsamEntry::kRewrite:
-        case IsamEntry::kStart:
-        case IsamEntry::kWrite:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool IsamEntryTakesReclen(IsamEntry entry) {
-    return entry == IsamEntry::kWrite || entry == IsamEntry::kRewrite ||
-           entry == IsamEntry::kRewCurr || entry == IsamEntry::kRewRec ||
-           entry == IsamEntry::kBuild;
-}
-
-bool IsamEntrySetsReclen(IsamEntry entry) {
-    return entry == IsamEntry::kRead || entry == IsamEntry::kIndexInfo;
-}
 
 IsamBinding::IsamBinding(IsamFlavour flavour, const char* library)
     : flavour_(flavour), library_name_(library) {}
@@ -113,12 +87,18 @@ void IsamBinding::Bind() {
         lib_isstat_[2] = Variable<char>(library_, "isstat3");
         lib_isstat_[3] = Variable<char>(library_, "isstat4");
     }
+    whole_status_ = flavour_ != IsamFlavour::kMbp && lib_iserrno_ != nullptr &&
+                    lib_iserrio_ != nullptr && lib_isrecnum_ != nullptr &&
+                    lib_isreclen_ != nullptr &&
+                    std::all_of(lib_isstat_.begin(), lib_isstat_.end(),
+                                [](const char* stat) { return stat != nullptr; });
 }
 
 void IsamBinding::Unbind() noexcept {
     entries_.fill(nullptr);
     lib_iserrno_ = lib_iserrio_ = lib_isrecnum_ = lib_isreclen_ = nullptr;
     lib_isstat_.fill(nullptr);
+    whole_status_ = false;
     library_.Unload();
 }
 
@@ -131,16 +111,16 @@ void IsamBinding::SetInternalUnsupportedCodes(IsamEntry entry) noexcept {
     internal_.isstat4 = '0';
 }
 
-void IsamBinding::BeforeCall(IsamEntry entry) noexcept {
-    // The library reads the length of a variable-length record from its own
-    // variable, so the caller's length goes there, not only into our copy.
-    if (IsamEntryTakesReclen(entry) && lib_isreclen_ != nullptr) {
-        *lib_isreclen_ = internal_.isreclen;
-    }
-}
-
 void IsamBinding::GetInternalStatusCodes(IsamEntry entry) noexcept {
-    if (flavour_ == IsamFlavour::kMbp) {
+    if (whole_status_) {
+        // Once for every call: no variable to look for.
+        internal_.iserrno = *lib_iserrno_;
+        internal_.iserrio = *lib_iserrio_;
+        internal_.isstat1 = *lib_isstat_[0];
+        internal_.isstat2 = *lib_isstat_[1];
+        internal_.isstat3 = *lib_isstat_[2];
+        internal_.isstat4 = *lib_isstat_[3];
+    } else if (flavour_ == IsamFlavour::kMbp) {
         if (lib_iserrno_ != nullptr) {
             internal_.iserrno = *lib_iserrno_;
         }

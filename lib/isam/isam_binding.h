@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
+#include <string>
 
 #include "lib/base/platform/process/dynlib.h"
 #include "lib/base/platform/threads/mutex.h"
@@ -59,13 +61,32 @@ enum class IsamEntry {
 };
 constexpr int kIsamEntryCount = 25;
 
+constexpr std::uint32_t EntryBit(IsamEntry entry) {
+    return std::uint32_t{1} << static_cast<int>(entry);
+}
+constexpr std::uint32_t kEntriesSettingRecnum =
+    EntryBit(IsamEntry::kDelCurr) | EntryBit(IsamEntry::kDelete) | EntryBit(IsamEntry::kDelRec) |
+    EntryBit(IsamEntry::kRead) | EntryBit(IsamEntry::kRewCurr) | EntryBit(IsamEntry::kRewRec) |
+    EntryBit(IsamEntry::kRewrite) | EntryBit(IsamEntry::kStart) | EntryBit(IsamEntry::kWrite);
+constexpr std::uint32_t kEntriesSettingReclen =
+    EntryBit(IsamEntry::kRead) | EntryBit(IsamEntry::kIndexInfo);
+constexpr std::uint32_t kEntriesTakingReclen =
+    EntryBit(IsamEntry::kWrite) | EntryBit(IsamEntry::kRewrite) | EntryBit(IsamEntry::kRewCurr) |
+    EntryBit(IsamEntry::kRewRec) | EntryBit(IsamEntry::kBuild);
+
 // Whether a call's record number, or record length and number, reach the
 // public status variables.
-bool IsamEntrySetsRecnum(IsamEntry entry);
-bool IsamEntrySetsReclen(IsamEntry entry);
+constexpr bool IsamEntrySetsRecnum(IsamEntry entry) {
+    return (kEntriesSettingRecnum & EntryBit(entry)) != 0;
+}
+constexpr bool IsamEntrySetsReclen(IsamEntry entry) {
+    return (kEntriesSettingReclen & EntryBit(entry)) != 0;
+}
 // Whether a call takes the caller's isreclen: the writes, and the build
 // (the minimum length of variable-length records).
-bool IsamEntryTakesReclen(IsamEntry entry);
+constexpr bool IsamEntryTakesReclen(IsamEntry entry) {
+    return (kEntriesTakingReclen & EntryBit(entry)) != 0;
+}
 
 class IsamBinding {
   public:
@@ -88,17 +109,25 @@ class IsamBinding {
     void set_reclen(int reclen) noexcept { internal_.isreclen = reclen; }
     const IsamStatus& internal() const noexcept { return internal_; }
 
-    // Calls `entry` with the library's argument list; -1 with the
-    // "unsupported" status when the entry is not bound.
+    // The critical section every call runs under (re-entrant): a caller
+    // holding it keeps the status of a call together with the call.
+    os::CriticalSection& critical_section() noexcept { return critical_section_; }
+
+    // Calls `entry` with the library's argument list, the caller holding the
+    // critical section; -1 with the "unsupported" status when the entry is
+    // not bound.
     template <typename... Args>
-    int Call(IsamEntry entry, Args... args) noexcept {
+    int CallHeld(IsamEntry entry, Args... args) noexcept {
         void* address = entries_[static_cast<std::size_t>(entry)];
         if (address == nullptr) {
             SetInternalUnsupportedCodes(entry);
             return -1;
         }
-        std::lock_guard<os::CriticalSection> hold(critical_section_);
-        BeforeCall(entry);
+        // The library reads the length of a variable-length record from its
+        // own variable, so the caller's length goes there, not only into our copy.
+        if (IsamEntryTakesReclen(entry) && lib_isreclen_ != nullptr) {
+            *lib_isreclen_ = internal_.isreclen;
+        }
         int result = reinterpret_cast<int (*)(Args...)>(address)(args...);
         GetInternalStatusCodes(entry);
         return result;
@@ -109,7 +138,6 @@ class IsamBinding {
     void Unbind() noexcept;
     // The internal copies as after a call of an entry the library lacks.
     void SetInternalUnsupportedCodes(IsamEntry entry) noexcept;
-    void BeforeCall(IsamEntry entry) noexcept;
     // The library's status into the internal copies.
     void GetInternalStatusCodes(IsamEntry entry) noexcept;
 
@@ -126,6 +154,8 @@ class IsamBinding {
     int* lib_isrecnum_ = nullptr;
     int* lib_isreclen_ = nullptr;
     std::array<char*, 4> lib_isstat_{};
+    // Every status variable of a C-ISAM or D-ISAM library is bound.
+    bool whole_status_ = false;
     IsamStatus internal_;
 };
 

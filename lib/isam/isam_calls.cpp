@@ -121,6 +121,9 @@ constexpr IsamInstanceTable kMbp4k{"Mbp4KHandle", "VCISX32.DLL", "mbp-4K", IsamF
     }                                                                                        \
     std::string ks_##prefix##_problem() {                                                    \
         return prefix##_instance().Problem();                                                \
+    }                                                                                        \
+    ks::os::CriticalSection& ks_##prefix##_lock() {                                          \
+        return prefix##_instance().CallLock();                                               \
     }
 
 KS_ISAM_CALL_LAYER_DEFINE(cisam, ks::cisam::keydesc, kCisam)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "lib/base/platform/cisam.h"
+#include "lib/base/platform/threads/mutex.h"
 
 #define KS_ISAM_CALL_LAYER(prefix, KeyDesc)                                                        \
     extern int ks_##prefix##_iserrno;                                                              \
@@ -50,7 +51,10 @@
     int ks_##prefix##_init();                                                                      \
     int ks_##prefix##_term();                                                                      \
     /* Why init could not load the library, and the setting naming its file. */                    \
-    std::string ks_##prefix##_problem();
+    std::string ks_##prefix##_problem();                                                           \
+    /* The lock every call runs under (re-entrant): a caller holding it keeps */                   \
+    /* the status variables together with the calls it makes. */                                   \
+    ks::os::CriticalSection& ks_##prefix##_lock();
 
 KS_ISAM_CALL_LAYER(cisam, ks::cisam::keydesc)
 KS_ISAM_CALL_LAYER(disam, ks::cisam::disam_keydesc)

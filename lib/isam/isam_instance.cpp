@@ -214,12 +214,7 @@ int IsamInstance::Local(IsamEntry entry, const FILEDATA* data, Args... args) noe
         status_.iserrno = cisam::kBadArgument;
         return -1;
     }
-    if (IsamEntryTakesReclen(entry)) {
-        binding_.set_reclen(status_.isreclen);
-    }
-    int result = binding_.Call(entry, data->data.local.file, args...);
-    GetStatusCodes(entry);
-    return result;
+    return Publish(entry, data->data.local.file, args...);
 }
 
 template <typename Opener>
@@ -235,7 +230,6 @@ int IsamInstance::OpenLocal(Opener opener) noexcept {
     std::memset(data, 0, sizeof *data);
     data->type = kLocalFile;
     int descriptor = opener();
-    GetStatusCodes(IsamEntry::kOpen);
     if (descriptor < 0) {
         Release(handle, table);
         return -1;
@@ -248,17 +242,14 @@ int IsamInstance::Open(char* name, int mode) noexcept {
     if (name != nullptr && !IsLocal(name)) {
         return OpenRemote(name, false, 0, nullptr, mode);
     }
-    return OpenLocal([&] { return binding_.Call(IsamEntry::kOpen, name, mode); });
+    return OpenLocal([&] { return Publish(IsamEntry::kOpen, name, mode); });
 }
 
 int IsamInstance::Build(char* name, int reclen, void* key, int mode) noexcept {
     if (name != nullptr && !IsLocal(name)) {
         return OpenRemote(name, true, reclen, key, mode);
     }
-    return OpenLocal([&] {
-        binding_.set_reclen(status_.isreclen);
-        return binding_.Call(IsamEntry::kBuild, name, reclen, key, mode);
-    });
+    return OpenLocal([&] { return Publish(IsamEntry::kBuild, name, reclen, key, mode); });
 }
 
 int IsamInstance::Close(int file) noexcept {
@@ -291,9 +282,7 @@ int IsamInstance::Erase(char* name) noexcept {
             return -1;
         }
     }
-    int result = binding_.Call(IsamEntry::kErase, name);
-    GetStatusCodes(IsamEntry::kErase);
-    return result;
+    return Publish(IsamEntry::kErase, name);
 }
 
 int IsamInstance::Cleanup() noexcept {

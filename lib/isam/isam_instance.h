@@ -49,6 +49,10 @@ class IsamInstance {
     int Init() noexcept { return binding_.Init(); }
     int Term() noexcept { return binding_.Term(); }
     std::string Problem() { return binding_.Problem(); }
+    // The lock every call runs under, the status it sets published before
+    // it is let go (re-entrant: a caller holding it keeps the status
+    // variables with the calls it makes).
+    os::CriticalSection& CallLock() noexcept { return binding_.critical_section(); }
 
     int Open(char* name, int mode) noexcept;
     int Build(char* name, int reclen, void* key, int mode) noexcept;
@@ -67,9 +71,7 @@ class IsamInstance {
         if (!binding_.Has(entry)) {
             return 0;
         }
-        int result = binding_.Call(entry, args...);
-        GetStatusCodes(entry);
-        return result;
+        return Publish(entry, args...);
     }
     // The library's clean-up, which closes every file it has open: the
     // handles of the instance's local files go with them, so that none is
@@ -89,6 +91,17 @@ class IsamInstance {
     // no longer holds.
     void Release(DBCHANDLE handle, int table) noexcept;
     int HandleTable() noexcept;
+    // Runs the library's entry and publishes its status, under the lock.
+    template <typename... Args>
+    int Publish(IsamEntry entry, Args... args) noexcept {
+        std::lock_guard<os::CriticalSection> hold(binding_.critical_section());
+        if (IsamEntryTakesReclen(entry)) {
+            binding_.set_reclen(status_.isreclen);
+        }
+        int result = binding_.CallHeld(entry, args...);
+        GetStatusCodes(entry);
+        return result;
+    }
     // Runs the library's entry on the local file of `data` and publishes.
     template <typename... Args>
     int Local(IsamEntry entry, const FILEDATA* data, Args... args) noexcept;

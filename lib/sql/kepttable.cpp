@@ -131,10 +131,13 @@ bool IsamFileStatus(const KSTCHAR_T* name, TableStatus* status) {
     if (std::strchr(name, '$') != nullptr) {
         return false;
     }
-    const std::string stem = ks::files::IsamFileName(name);
+    // One path for both files, whose names differ in the extension alone.
+    std::string path = ks::files::IsamFileName(name);
+    const std::size_t stem = path.size();
+    path += ".idx";
     ks::os::FileStamp data;
-    if (!ks::os::StampFile(stem + ".idx", status->file) ||
-        !ks::os::StampFile(stem + ".dat", data)) {
+    if (!ks::os::StampFile(path, status->file) ||
+        !ks::os::StampFile(path.replace(stem, std::string::npos, ".dat"), data)) {
         return false;
     }
     status->data = ks::os::FileStamp{};
@@ -194,6 +197,12 @@ bool Temporary(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
     ForEachTable(statement.temptablelist,
                  [&](const SQL_BASE_TABLE_S& other) { temporary |= &other == &table; });
     return temporary;
+}
+
+// Whether any handle of `table` in `statement` may be kept at all: this
+// platform keeps handles, the table has a mode and outlives the execution.
+bool MayKeepHandle(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
+    return kKeepsHandles && table.mode != nullptr && !Temporary(statement, table);
 }
 
 bool Reads(const SQL_BASE_TABLE_S& table) {
@@ -435,7 +444,7 @@ bool Park(DBCHANDLE queue, SQL_BASE_TABLE_S& table) {
 DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
                         const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table,
                         std::string_view attributes) {
-    if (!kKeepsHandles || table.mode == nullptr || Temporary(statement, table)) {
+    if (!MayKeepHandle(statement, table)) {
         return nullptr;
     }
     std::lock_guard lock(kept_mutex);
@@ -489,6 +498,10 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
     return nullptr;
 }
 
+bool KeptForLaterStatements(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table) {
+    return MayKeepHandle(statement, table) && KeptBetweenStatements(table);
+}
+
 bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle) {
     std::lock_guard lock(kept_mutex);
     return TakeBack(table, handle);
@@ -504,8 +517,7 @@ bool KeepTable(const SQL_SESSION_CONTEXT_S& session, const SQLSTATEMENT_S& state
     if (kept != nullptr && (kept->handle != nullptr || kept->lent != nullptr)) {
         return false;
     }
-    if (!kKeepsHandles || handle == nullptr || table.mode == nullptr ||
-        Temporary(statement, table)) {
+    if (handle == nullptr || !MayKeepHandle(statement, table)) {
         return false;
     }
     const bool writes = KeepsWrites(statement, table);

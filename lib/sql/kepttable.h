@@ -70,6 +70,11 @@ DBCHANDLE TakeKeptTable(DBCHANDLE queue, const SQL_SESSION_CONTEXT_S& session,
                         const SQLSTATEMENT_S& statement, SQL_BASE_TABLE_S& table,
                         std::string_view attributes);
 
+// Whether a handle the caller opens for `table` of `statement` is one that
+// KeepTable keeps for later statements, as far as the table and statement
+// tell: what the handle learns of its file may outlive the statement.
+bool KeptForLaterStatements(const SQLSTATEMENT_S& statement, const SQL_BASE_TABLE_S& table);
+
 // Takes back `handle` when it is the one TakeKeptTable lent for `table`:
 // true, and it is kept for the next execution as it was.
 bool ReturnLentTable(SQL_BASE_TABLE_S& table, DBCHANDLE handle);

@@ -158,6 +158,11 @@ void OpenTable(DBCHANDLE queue, SQLEXECUNIT_S& unit, SQL_BASE_TABLE_S& table) {
         TakeKeptTable(queue, *unit.session_context, *unit.statement_context, table, attributes);
     if (cell->p == nullptr) {
         cell->p = DSOpenTableS(queue, definition, attributes.c_str(), DBC_NTS);
+        // Kept after this statement, the handle may learn its keys' stored
+        // forms in this one.
+        if (cell->p != nullptr && KeptForLaterStatements(*unit.statement_context, table)) {
+            DSTableHeldS(cell->p);
+        }
     }
     if (cell->p != nullptr) {
         ks_lsinsert(unit.table_handle_list, KS_LS_TAIL, cell->p);

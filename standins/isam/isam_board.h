@@ -16,6 +16,7 @@
 // identity, or none, tells its readers only that their file was replaced.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,10 @@ class ChangeBoard {
     bool Serves() const;
     // The count of changes published; false when it cannot be read.
     bool Changes(std::uint64_t& changes) const;
+    // Whether the board serves this open file's data file and counts `seen`
+    // changes: the look before each call, loads from the shared page alone
+    // where there is one.
+    bool Unchanged(std::uint64_t seen) const;
     // Tells of one change more, of record `recnum` (0: of several); under
     // the writers' lock, after the change and the data file's own counter
     // were written.
@@ -74,6 +79,21 @@ class ChangeBoard {
     unsigned char* page_ = nullptr;  // the side file, mapped
 #endif
 };
+
+inline bool ChangeBoard::Unchanged(std::uint64_t seen) const {
+#ifndef _WIN32
+    if (page_ != nullptr) {
+        const auto word = [this](std::size_t offset) {
+            return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(page_ + offset))
+                .load(std::memory_order_acquire);
+        };
+        return word(kBoardChangesOffset) == seen && word(kBoardFileOffset) == file_ &&
+               word(kBoardDeviceOffset) == device_;
+    }
+#endif
+    std::uint64_t changes = 0;
+    return Serves() && Changes(changes) && changes == seen;
+}
 
 // The change counter in the head of `data`; false when it does not read.
 bool HeadCounter(const RawFile& data, std::uint64_t& changes);

@@ -3,6 +3,7 @@
 // parts, or D-ISAM's 20), and KS_ISAM_PARTIAL leaves out the names that a
 // partial library lacks. One lock keeps the status variables of a call
 // together with the call.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -47,8 +48,30 @@ namespace {
 
 constexpr std::size_t kMaxOpenFiles = 1024;
 
-std::mutex& CallLock() {
-    static std::mutex lock;
+// The call lock: a word that a free lock takes with one atomic exchange
+// (0 free, 1 held, 2 held with threads asleep on the word).
+class CallMutex {
+  public:
+    void lock() noexcept {
+        int seen = 0;
+        if (!state_.compare_exchange_strong(seen, 1, std::memory_order_acquire)) {
+            while (state_.exchange(2, std::memory_order_acquire) != 0) {
+                state_.wait(2, std::memory_order_relaxed);
+            }
+        }
+    }
+    void unlock() noexcept {
+        if (state_.exchange(0, std::memory_order_release) == 2) {
+            state_.notify_one();
+        }
+    }
+
+  private:
+    std::atomic<int> state_{0};
+};
+
+CallMutex& CallLock() {
+    static CallMutex lock;
     return lock;
 }
 
@@ -156,7 +179,7 @@ int Guarded(Work work) noexcept {
 // carries record number and length into the status variables.
 template <typename Operation>
 int OnFile(int fd, Operation operation, bool sets_reclen = false) {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     IsamFile* file = FileOf(fd);
     if (file == nullptr) {
         return Finish(ks::cisam::kNotOpen);
@@ -174,7 +197,7 @@ int OnFile(int fd, Operation operation, bool sets_reclen = false) {
 }
 
 int OpenFile(const char* name, int mode, bool build, const Layout* layout) {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     if (name == nullptr || *name == '\0') {
         return Finish(ks::cisam::kBadFileName);
     }
@@ -206,7 +229,7 @@ KS_ISAM_API int isbuild(char* name, int reclen, keydesc* key, int mode) {
     layout.minreclen = layout.variable ? isreclen : reclen;
     KeySpec primary;
     if (!ReadKey(key, primary)) {
-        std::lock_guard<std::mutex> hold(CallLock());
+        std::lock_guard<CallMutex> hold(CallLock());
         return Finish(ks::cisam::kBadKey);
     }
     layout.keys.push_back(std::move(primary));
@@ -218,7 +241,7 @@ KS_ISAM_API int isopen(char* name, int mode) {
 }
 
 KS_ISAM_API int isclose(int fd) {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     if (FileOf(fd) == nullptr) {
         return Finish(ks::cisam::kNotOpen);
     }
@@ -227,7 +250,7 @@ KS_ISAM_API int isclose(int fd) {
 }
 
 KS_ISAM_API int iserase(char* name) {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     if (name == nullptr || *name == '\0') {
         return Finish(ks::cisam::kBadFileName);
     }
@@ -349,7 +372,7 @@ KS_ISAM_OPTIONAL_API int isflush(int fd) {
 // Transactions span the open files of the library. Ending one that was
 // never begun is a bad argument.
 KS_ISAM_OPTIONAL_API int isbegin() {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     InTransaction() = true;
     for (const auto& file : Files()) {
         if (file) {
@@ -363,7 +386,7 @@ namespace {
 
 // Ends the transaction with its changes kept, or rolled back.
 int EndTransaction(bool keep) {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     if (!InTransaction()) {
         return Finish(ks::cisam::kBadArgument);
     }
@@ -391,13 +414,13 @@ KS_ISAM_OPTIONAL_API int isrollback() {
 
 // Changes reach the files when they are made: nothing is left to recover.
 KS_ISAM_OPTIONAL_API int isrecover() {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     return Finish(0);
 }
 
 // Closes every open file.
 KS_ISAM_OPTIONAL_API int iscleanup() {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     for (auto& file : Files()) {
         file.reset();
     }
@@ -405,7 +428,7 @@ KS_ISAM_OPTIONAL_API int iscleanup() {
 }
 
 KS_ISAM_OPTIONAL_API int isrename(char* from, char* to) {
-    std::lock_guard<std::mutex> hold(CallLock());
+    std::lock_guard<CallMutex> hold(CallLock());
     if (from == nullptr || *from == '\0' || to == nullptr || *to == '\0') {
         return Finish(ks::cisam::kBadFileName);
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,15 @@ std::string DataPath(const std::string& name) {
 }
 std::string IndexPath(const std::string& name) {
     return name + ".idx";
+}
+
+// `to` made `from`, without the allocation or the checks of an assign
+// where it holds as many bytes already.
+void SetBytes(std::string& to, std::string_view from) {
+    if (to.size() != from.size()) {
+        to.resize(from.size());
+    }
+    std::memcpy(to.data(), from.data(), from.size());
 }
 
 int SystemError(int fallback) {
@@ -113,6 +123,7 @@ int IsamFile::Attach(const std::string& name, int mode) {
         return kBadArgument;
     }
     name_ = name;
+    data_path_ = DataPath(name);
     mode_ = mode;
     if (int error = ReadLayout(name, layout_); error != 0) {
         return error;
@@ -121,14 +132,14 @@ int IsamFile::Attach(const std::string& name, int mode) {
         return kBadArgument;
     }
     errno = 0;
-    if (!data_.Open(DataPath(name), false)) {
+    if (!data_.Open(data_path_, false)) {
         return SystemError(ENOENT);
     }
     if (!data_.Lock(kOpenLock, (mode & kExclusiveLock) != 0, false)) {
         return kFileLocked;
     }
     // The first open of a data file new under its name makes the board its own.
-    if (!board_.Attach(DataPath(name), data_)) {
+    if (!board_.Attach(data_path_, data_)) {
         if (!data_.Lock(kWriterLock, true, true)) {
             return kBadFile;
         }
@@ -139,8 +150,9 @@ int IsamFile::Attach(const std::string& name, int mode) {
     if (FileIdentity id; data_.Identity(id.device, id.file)) {
         identity = id;
     }
-    state_ = ShareLoaded(identity, layout_.keys);
+    state_ = ShareLoaded(identity, layout_);
     rewrites_seen_ = state_->rewrites;
+    pos_.assign(state_->indexes[0].entries.width(), '\0');
     return Sync();
 }
 
@@ -228,12 +240,11 @@ int IsamFile::SyncState() {
         return 0;
     }
     if (state_->loaded) {
+        if (board_.Unchanged(state_->board_seen) && !HeadDue()) {
+            return 0;
+        }
         if (!board_.Serves()) {
             return kBadFile;  // another data file was put in place of this one
-        }
-        std::uint64_t changes = 0;
-        if (board_.Changes(changes) && changes == state_->board_seen && !HeadDue()) {
-            return 0;
         }
     }
     if (Alone() || writing_) {
@@ -308,7 +319,7 @@ int IsamFile::ReloadRecords(const std::vector<std::uint32_t>& recnums, std::uint
         return error;
     }
     if (slots > state_->records.size()) {
-        state_->records.resize(slots);
+        state_->records.Resize(slots);
     }
     IndexesChanged();
     std::string slot(SlotSize(layout_), '\0');
@@ -348,17 +359,13 @@ int IsamFile::TakeSlot(std::uint32_t recnum, std::string_view slot, std::uint32_
             return kBadFile;  // a slot written whole no longer reads: damaged
         }
     }
-    if (const std::string* held = Record(recnum)) {
-        for (Index& index : state_->indexes) {
-            index.entries.erase(EntryOf(index, recnum, *held));
-        }
-        state_->records[recnum - 1].reset();
+    if (const std::optional<std::string_view> held = Record(recnum)) {
+        UnindexRecord(recnum, *held);
+        state_->records.Drop(recnum);
     }
     if (record) {
-        state_->records[recnum - 1] = std::string(*record);
-        for (Index& index : state_->indexes) {
-            index.entries.insert(EntryOf(index, recnum, *record));
-        }
+        state_->records.Put(recnum, *record);
+        IndexRecord(recnum, *record);
     }
     return 0;
 }
@@ -367,10 +374,10 @@ int IsamFile::Reload(std::uint64_t counter, std::uint32_t counted) {
     if (int error = CountSlots(counted, state_->slots); error != 0) {
         return error;
     }
-    state_->records.assign(state_->slots, std::nullopt);
+    state_->records.Clear(state_->slots);
     IndexesChanged();
     for (Index& index : state_->indexes) {
-        index.entries.clear();
+        index.entries.Clear();
     }
     const std::size_t slot_size = SlotSize(layout_);
     const std::size_t per_chunk = std::max<std::size_t>(1, kReloadChunk / slot_size);
@@ -408,7 +415,7 @@ int IsamFile::BeginChange() {
     }
     // A data file put in place of this one takes the writes, not this one
     // that no one else reads any more.
-    if (!data_.IsAt(DataPath(name_))) {
+    if (!data_.IsAt(data_path_)) {
         data_.Unlock(kWriterLock);
         return kBadFile;
     }
@@ -454,15 +461,30 @@ bool IsamFile::Readable() const {
     return (mode_ & kAccessMask) != kOutput;
 }
 
-const std::string* IsamFile::Record(std::uint32_t recnum) const {
-    if (recnum == 0 || recnum > state_->records.size() || !state_->records[recnum - 1]) {
-        return nullptr;
-    }
-    return &*state_->records[recnum - 1];
+std::optional<std::string_view> IsamFile::Record(std::uint32_t recnum) const {
+    return state_->records.Get(recnum);
 }
 
-Entry IsamFile::EntryOf(const Index& index, std::uint32_t recnum, std::string_view record) const {
-    return Entry{MakeKey(index.spec, record), recnum};
+void IsamFile::IndexRecord(std::uint32_t recnum, std::string_view record) {
+    for (Index& index : state_->indexes) {
+        MakeEntry(index.spec, record, recnum, entry_);
+        index.entries.Insert(entry_);
+    }
+}
+
+void IsamFile::UnindexRecord(std::uint32_t recnum, std::string_view record) {
+    for (Index& index : state_->indexes) {
+        MakeEntry(index.spec, record, recnum, entry_);
+        index.entries.Erase(entry_);
+    }
+}
+
+KeyIndex::Place IsamFile::FindKey(const Index& index, std::string_view record) {
+    MakeKey(index.spec, record, probe_);
+    const KeyIndex::Place found = index.entries.AtOrAbove(probe_);
+    return found != index.entries.end() && index.entries.EntryAt(found).starts_with(probe_)
+               ? found
+               : index.entries.end();
 }
 
 int IsamFile::CountRecords(std::int32_t& count) {
@@ -489,17 +511,14 @@ int IsamFile::AddIndex(const KeySpec& key) {
     if (int error = Sync(); error != 0) {
         return error;
     }
-    Index index{key, {}};
+    Index index{key, KeyIndex(static_cast<std::size_t>(key.length()))};
     for (std::uint32_t recnum = 1; recnum <= state_->records.size(); ++recnum) {
-        if (const std::string* record = Record(recnum)) {
-            Entry entry = EntryOf(index, recnum, *record);
-            if (!key.duplicates) {
-                auto same = index.entries.lower_bound(Entry{entry.first, 0});
-                if (same != index.entries.end() && same->first == entry.first) {
-                    return kDuplicateKey;
-                }
+        if (const std::optional<std::string_view> record = Record(recnum)) {
+            if (!key.duplicates && FindKey(index, *record) != index.entries.end()) {
+                return kDuplicateKey;
             }
-            index.entries.insert(std::move(entry));
+            MakeEntry(key, *record, recnum, entry_);
+            index.entries.Insert(entry_);
         }
     }
     Layout changed = layout_;
@@ -538,43 +557,37 @@ int IsamFile::Start(const KeySpec& key, int keylen, const char* record, int mode
 int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int mode,
                        std::uint32_t recnum, RecordResult& result) {
     const Index& index = state_->indexes[chosen];
-    int full = index.spec.length();
-    int how = mode & kReadModeMask;
-    const EntrySet& entries = index.entries;
-    bool by_number = index.spec.parts.empty();
-    Entry target;
-    std::optional<EntrySet::const_iterator> at;
+    const KeyIndex& entries = index.entries;
+    const int how = mode & kReadModeMask;
+    std::optional<KeyIndex::Place> at;
     if (how == kFirst) {
-        target = Entry{"", 0};
+        probe_.assign(entries.width(), '\0');
     } else if (how == kLast) {
-        target = Entry{std::string(static_cast<std::size_t>(full) + 1, '\xff'), UINT32_MAX};
+        probe_.assign(entries.width(), '\xff');
     } else if (how == kEqual || how == kGreater || how == kGreaterOrEqual) {
-        EntrySet::const_iterator found;
-        Entry probe;  // the key bytes of the start, record number 0
-        if (by_number) {
-            found = how == kGreater ? entries.upper_bound(Entry{"", recnum})
-                                    : entries.lower_bound(Entry{"", recnum});
+        // The probe: the key bytes of the start, or the record number.
+        if (index.spec.parts.empty()) {
+            probe_.clear();
+            AppendRecordNumber(probe_, recnum);
         } else {
-            probe.first = MakeKey(
-                index.spec, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
-            probe.first.resize(static_cast<std::size_t>(keylen == 0 ? full : keylen));
-            found = FindFrom(entries, probe, how != kGreater);
+            MakeKey(index.spec,
+                    std::string_view(record, static_cast<std::size_t>(layout_.minreclen)), probe_);
+            probe_.resize(static_cast<std::size_t>(keylen == 0 ? index.spec.length() : keylen));
         }
-        const std::string& prefix = probe.first;
-        bool equal_found = found != entries.end() &&
-                           (by_number ? found->second == recnum
-                                      : found->first.compare(0, prefix.size(), prefix) == 0);
-        if (found == entries.end() || (how == kEqual && !equal_found)) {
+        const KeyIndex::Place found =
+            how == kGreater ? entries.Above(probe_) : entries.AtOrAbove(probe_);
+        if (found == entries.end() ||
+            (how == kEqual && !entries.EntryAt(found).starts_with(probe_))) {
             return kNoRecord;
         }
-        target = *found;
+        probe_.assign(entries.EntryAt(found));
         at = found;
-        result.recnum = found->second;
+        result.recnum = entries.RecordAt(found);
     } else {
         return kBadArgument;
     }
     current_index_ = chosen;
-    pos_ = std::move(target);
+    pos_.assign(probe_);
     if (at) {
         KeepCursor(*at);
     } else {
@@ -593,38 +606,37 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
     if (int error = Sync(); error != 0) {
         return error;
     }
-    const EntrySet& entries = state_->indexes[current_index_].entries;
+    const KeyIndex& entries = state_->indexes[current_index_].entries;
+    const KeyIndex::Place end = entries.end();
     int how = mode & kReadModeMask;
     // The entry at the position, where it is known; it stands at the lower
     // bound of `pos_`, and is `pos_` itself once a read delivered it.
-    const EntrySet::const_iterator cursor = Cursor();
-    const bool known = cursor != entries.end();
-    EntrySet::const_iterator at = entries.end();
+    const KeyIndex::Place cursor = Cursor();
+    const bool known = cursor != end;
+    KeyIndex::Place at = end;
     switch (how) {
         case kFirst:
             at = entries.begin();
             break;
         case kLast:
-            at = entries.empty() ? entries.end() : std::prev(entries.end());
+            at = entries.Previous(end);
             break;
         case kNext:
-            at = fresh_  ? (known ? cursor : entries.lower_bound(pos_))
-                 : known ? std::next(cursor)
-                         : entries.upper_bound(pos_);
+            at = fresh_  ? (known ? cursor : entries.AtOrAbove(pos_))
+                 : known ? entries.Next(cursor)
+                         : entries.Above(pos_);
             break;
-        case kPrevious: {
-            auto after = fresh_  ? entries.upper_bound(pos_)
-                         : known ? cursor
-                                 : entries.lower_bound(pos_);
-            at = after == entries.begin() ? entries.end() : std::prev(after);
+        case kPrevious:
+            at = entries.Previous(fresh_  ? entries.Above(pos_)
+                                  : known ? cursor
+                                          : entries.AtOrAbove(pos_));
             break;
-        }
         case kCurrent:
             if (!has_current_ && !started_) {
                 return kNoCurrent;
             }
-            at = known ? cursor : fresh_ ? entries.lower_bound(pos_) : entries.find(pos_);
-            if (at == entries.end()) {
+            at = known ? cursor : fresh_ ? entries.AtOrAbove(pos_) : entries.Find(pos_);
+            if (at == end) {
                 return has_current_ || fresh_ ? kNoRecord : kNoCurrent;
             }
             break;
@@ -643,35 +655,36 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
         default:
             return kBadArgument;
     }
-    if (at == entries.end()) {
+    if (at == end) {
         return how == kNext || how == kPrevious || how == kFirst || how == kLast ? kEndOfFile
                                                                                  : kNoRecord;
     }
     return Deliver(at, record, mode, result);
 }
 
-EntrySet::const_iterator IsamFile::Cursor() const {
+KeyIndex::Place IsamFile::Cursor() const {
     return cursor_ && cursor_generation_ == state_->generation
                ? *cursor_
                : state_->indexes[current_index_].entries.end();
 }
 
-int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, RecordResult& result) {
+int IsamFile::Deliver(KeyIndex::Place at, char* record, int mode, RecordResult& result) {
     bool auto_lock = (mode_ & kAutoLock) != 0;
     bool lock = (mode_ & kExclusiveLock) == 0 && (auto_lock || (mode & kLockRead) != 0);
     if (auto_lock) {
         UnlockRecords();
     }
-    pos_ = *at;
+    const KeyIndex& entries = state_->indexes[current_index_].entries;
+    SetBytes(pos_, entries.EntryAt(at));
     KeepCursor(at);
-    const Entry& entry = pos_;
     fresh_ = false;
     started_ = false;
     has_current_ = true;
-    result.recnum = entry.second;
+    const std::uint32_t recnum = RecordNumberOf(pos_);
+    result.recnum = recnum;
     if (lock) {
-        const bool held = locks_.count(entry.second) != 0;
-        if (!LockRecord(entry.second)) {
+        const bool held = locks_.count(recnum) != 0;
+        if (!LockRecord(recnum)) {
             return kLocked;
         }
         // The one who held the lock until now may have changed the record
@@ -682,8 +695,8 @@ int IsamFile::Deliver(EntrySet::const_iterator at, char* record, int mode, Recor
             }
         }
     }
-    const std::string* data = Record(entry.second);
-    if (data == nullptr) {
+    const std::optional<std::string_view> data = Record(recnum);
+    if (!data) {
         return kNoRecord;  // deleted by the one who held the lock
     }
     std::copy(data->begin(), data->end(), record);
@@ -698,14 +711,13 @@ int IsamFile::RecordLength(int reclen) const {
     return reclen >= layout_.minreclen && reclen <= layout_.maxreclen ? reclen : -1;
 }
 
-int IsamFile::CheckUnique(std::string_view record, std::uint32_t except) const {
+int IsamFile::CheckUnique(std::string_view record, std::uint32_t except) {
     for (const Index& index : state_->indexes) {
         if (index.spec.duplicates || index.spec.parts.empty()) {
             continue;
         }
-        std::string key = MakeKey(index.spec, record);
-        auto same = index.entries.lower_bound(Entry{key, 0});
-        if (same != index.entries.end() && same->first == key && same->second != except) {
+        const KeyIndex::Place same = FindKey(index, record);
+        if (same != index.entries.end() && index.entries.RecordAt(same) != except) {
             return kDuplicateKey;
         }
     }
@@ -719,7 +731,7 @@ int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
         return kBadFile;
     }
     if (recnum > state_->records.size()) {
-        state_->records.resize(recnum);
+        state_->records.Resize(recnum);
     }
     if (recnum > state_->slots) {
         const std::string count = EncodeSlotCount(recnum);
@@ -728,11 +740,9 @@ int IsamFile::Store(std::uint32_t recnum, std::string_view record) {
         }
         state_->slots = recnum;
     }
-    state_->records[recnum - 1] = std::string(record);
+    state_->records.Put(recnum, record);
     IndexesChanged();
-    for (Index& index : state_->indexes) {
-        index.entries.insert(EntryOf(index, recnum, record));
-    }
+    IndexRecord(recnum, record);
     return 0;
 }
 
@@ -744,10 +754,8 @@ int IsamFile::Erase(std::uint32_t recnum) {
         return kBadFile;
     }
     IndexesChanged();
-    for (Index& index : state_->indexes) {
-        index.entries.erase(EntryOf(index, recnum, *state_->records[recnum - 1]));
-    }
-    state_->records[recnum - 1].reset();
+    UnindexRecord(recnum, *Record(recnum));
+    state_->records.Drop(recnum);
     return 0;
 }
 
@@ -774,7 +782,7 @@ int IsamFile::Replace(std::uint32_t recnum, const char* record, int reclen, Reco
     if (length < 0) {
         return kBadArgument;
     }
-    if (Record(recnum) == nullptr) {
+    if (!Record(recnum)) {
         return kNoRecord;
     }
     if (LockedByOther(recnum)) {
@@ -784,35 +792,29 @@ int IsamFile::Replace(std::uint32_t recnum, const char* record, int reclen, Reco
     if (int error = CheckUnique(bytes, recnum); error != 0) {
         return error;
     }
-    bool was_current = has_current_ && pos_.second == recnum;
+    bool was_current = has_current_ && RecordNumberOf(pos_) == recnum;
     Journal(recnum);
     IndexesChanged();
-    for (Index& index : state_->indexes) {
-        index.entries.erase(EntryOf(index, recnum, *state_->records[recnum - 1]));
-    }
-    state_->records[recnum - 1].reset();
+    UnindexRecord(recnum, *Record(recnum));
+    state_->records.Drop(recnum);
     if (int error = Store(recnum, bytes); error != 0) {
         return error;
     }
     if (was_current) {
-        pos_ = EntryOf(state_->indexes[current_index_], recnum, bytes);
+        MakeEntry(state_->indexes[current_index_].spec, bytes, recnum, pos_);
     }
     result.recnum = recnum;
     return 0;
 }
 
-std::optional<std::uint32_t> IsamFile::PrimaryMatch(const char* record) const {
+std::optional<std::uint32_t> IsamFile::PrimaryMatch(const char* record) {
     const Index& primary = state_->indexes[0];
     if (primary.spec.parts.empty() || primary.spec.duplicates) {
         return std::nullopt;
     }
-    std::string key = MakeKey(
-        primary.spec, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
-    auto found = primary.entries.lower_bound(Entry{key, 0});
-    if (found == primary.entries.end() || found->first != key) {
-        return std::uint32_t{0};
-    }
-    return found->second;
+    const KeyIndex::Place found =
+        FindKey(primary, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)));
+    return found == primary.entries.end() ? 0 : primary.entries.RecordAt(found);
 }
 
 int IsamFile::Rewrite(const char* record, int reclen, RecordResult& result) {
@@ -831,7 +833,7 @@ int IsamFile::RewriteCurrent(const char* record, int reclen, RecordResult& resul
     if (int error = BeginChange(); error != 0) {
         return error;
     }
-    int error = has_current_ ? Replace(pos_.second, record, reclen, result) : kNoCurrent;
+    int error = has_current_ ? Replace(RecordNumberOf(pos_), record, reclen, result) : kNoCurrent;
     return EndChange(error);
 }
 
@@ -844,13 +846,13 @@ int IsamFile::RewriteRecord(std::uint32_t recnum, const char* record, int reclen
 }
 
 int IsamFile::Remove(std::uint32_t recnum, RecordResult& result) {
-    if (Record(recnum) == nullptr) {
+    if (!Record(recnum)) {
         return kNoRecord;
     }
     if (LockedByOther(recnum)) {
         return kLocked;
     }
-    if (has_current_ && pos_.second == recnum) {
+    if (has_current_ && RecordNumberOf(pos_) == recnum) {
         has_current_ = false;
     }
     result.recnum = recnum;
@@ -873,7 +875,7 @@ int IsamFile::DeleteCurrent(RecordResult& result) {
     if (!has_current_) {
         return EndChange(kNoCurrent);
     }
-    return EndChange(Remove(pos_.second, result));
+    return EndChange(Remove(RecordNumberOf(pos_), result));
 }
 
 int IsamFile::DeleteRecord(std::uint32_t recnum, RecordResult& result) {

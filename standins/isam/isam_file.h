@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standins/isam/isam_board.h"
@@ -103,26 +104,30 @@ class IsamFile {
     int EndChange(int error);
     bool Writable() const;
     bool Readable() const;
-    const std::string* Record(std::uint32_t recnum) const;
-    Entry EntryOf(const Index& index, std::uint32_t recnum, std::string_view record) const;
-    int CheckUnique(std::string_view record, std::uint32_t except) const;
+    std::optional<std::string_view> Record(std::uint32_t recnum) const;
+    // Puts the entries of record `recnum` in every index, or takes them out.
+    void IndexRecord(std::uint32_t recnum, std::string_view record);
+    void UnindexRecord(std::uint32_t recnum, std::string_view record);
+    // The first entry of `index` whose key is `record`'s; the end where none.
+    KeyIndex::Place FindKey(const Index& index, std::string_view record);
+    int CheckUnique(std::string_view record, std::uint32_t except);
     int Store(std::uint32_t recnum, std::string_view record);
     int Erase(std::uint32_t recnum);
     int Replace(std::uint32_t recnum, const char* record, int reclen, RecordResult& result);
     int Remove(std::uint32_t recnum, RecordResult& result);
     int RecordLength(int reclen) const;
-    std::optional<std::uint32_t> PrimaryMatch(const char* record) const;
+    std::optional<std::uint32_t> PrimaryMatch(const char* record);
     // Makes `at` of the current index the position; a lock taken may reload
     // the indexes it came from, so only its copy in `pos_` is used after.
-    int Deliver(EntrySet::const_iterator at, char* record, int mode, RecordResult& result);
+    int Deliver(KeyIndex::Place at, char* record, int mode, RecordResult& result);
     // The entry of the current index at `pos_`, found without a search while
     // the indexes are as they were when it was kept; else the end.
-    EntrySet::const_iterator Cursor() const;
+    KeyIndex::Place Cursor() const;
     void IndexesChanged() {
         ++state_->generation;
         cursor_.reset();
     }
-    void KeepCursor(EntrySet::const_iterator at) {
+    void KeepCursor(KeyIndex::Place at) {
         cursor_ = at;
         cursor_generation_ = state_->generation;
     }
@@ -131,6 +136,7 @@ class IsamFile {
     void UnlockRecords();
 
     std::string name_;
+    std::string data_path_;  // of name_
     RawFile data_;
     ChangeBoard board_;  // of data_
     Layout layout_;
@@ -141,15 +147,20 @@ class IsamFile {
     // of the data file.
     std::shared_ptr<Loaded> state_;
     std::uint64_t rewrites_seen_ = 0;  // of state_->rewrites
-    // Position: the index in use and an entry of it; `fresh_` when the next
-    // read returns the entry at or next to `pos_` rather than moving on.
+    // Position: the index in use and an entry of it (whole entry bytes, or
+    // all 0 below every entry, all 0xff above); `fresh_` when the next read
+    // returns the entry at or next to `pos_` rather than moving on.
     std::size_t current_index_ = 0;
-    Entry pos_;
+    std::string pos_;
     bool fresh_ = true;
     bool started_ = false;  // by a start, and nothing read since
     bool has_current_ = false;
-    std::optional<EntrySet::const_iterator> cursor_;  // see Cursor()
+    std::optional<KeyIndex::Place> cursor_;  // see Cursor()
     std::uint64_t cursor_generation_ = 0;
+    // Room for the entries and keys a call makes, kept so that a call
+    // allocates nothing for them.
+    std::string probe_;
+    std::string entry_;
     std::set<std::uint32_t> locks_;
     bool file_locked_ = false;
     bool journaling_ = false;

@@ -6,9 +6,9 @@ namespace ks::isam {
 
 void IsamFile::Journal(std::uint32_t recnum) {
     if (journaling_) {
-        const std::string* before = Record(recnum);
+        const std::optional<std::string_view> before = Record(recnum);
         journal_.push_back(
-            Undo{recnum, before != nullptr ? std::optional<std::string>(*before) : std::nullopt});
+            Undo{recnum, before ? std::optional<std::string>(*before) : std::nullopt});
     }
 }
 
@@ -33,7 +33,7 @@ int IsamFile::RollBack() {
     }
     int error = 0;
     for (auto undo = journal.rbegin(); undo != journal.rend() && error == 0; ++undo) {
-        if (Record(undo->recnum) != nullptr) {
+        if (Record(undo->recnum)) {
             error = Erase(undo->recnum);
         }
         if (error == 0 && undo->before) {

@@ -1,19 +1,22 @@
-// Keys of the stand-in's indexes: a record's key bytes and lookups in one index.
+// Keys of the stand-in's indexes: a record's key bytes and its entries.
 #include "standins/isam/isam_key.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "lib/base/platform/cisam.h"
+#include "standins/isam/isam_index.h"
 
 namespace ks::isam {
 
-std::string MakeKey(const KeySpec& key, std::string_view record) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(key.length()));
+void MakeKey(const KeySpec& key, std::string_view record, std::string& bytes) {
+    bytes.clear();
     for (const KeyPart& part : key.parts) {
         std::size_t first = bytes.size();
-        bytes.append(record.substr(static_cast<std::size_t>(part.start),
+        bytes.append(record.substr(std::min(static_cast<std::size_t>(part.start), record.size()),
                                    static_cast<std::size_t>(part.length)));
+        // A key is as long as its parts, whatever the record held of them.
+        bytes.resize(first + static_cast<std::size_t>(part.length), '\0');
         int type = part.type & cisam::kTypeMask;
         if (type == cisam::kIntType || type == cisam::kLongType) {
             bytes[first] = static_cast<char>(bytes[first] ^ 0x80);
@@ -24,24 +27,12 @@ std::string MakeKey(const KeySpec& key, std::string_view record) {
             }
         }
     }
-    return bytes;
 }
 
-EntrySet::const_iterator FindFrom(const EntrySet& entries, const Entry& probe, bool or_equal) {
-    if (or_equal) {
-        return entries.lower_bound(probe);
-    }
-    // The smallest text above every text that begins with the probe's.
-    Entry above{probe.first, 0};
-    std::string& text = above.first;
-    while (!text.empty() && static_cast<unsigned char>(text.back()) == 0xff) {
-        text.pop_back();
-    }
-    if (text.empty()) {
-        return entries.end();
-    }
-    text.back() = static_cast<char>(static_cast<unsigned char>(text.back()) + 1);
-    return entries.lower_bound(above);
+void MakeEntry(const KeySpec& key, std::string_view record, std::uint32_t recnum,
+               std::string& entry) {
+    MakeKey(key, record, entry);
+    AppendRecordNumber(entry, recnum);
 }
 
 }  // namespace ks::isam

@@ -9,8 +9,10 @@ namespace ks::isam {
 
 namespace {
 
-bool SameKeys(const Loaded& loaded, const std::vector<KeySpec>& keys) {
-    if (loaded.indexes.size() != keys.size()) {
+bool SameLayout(const Loaded& loaded, const Layout& layout) {
+    const std::vector<KeySpec>& keys = layout.keys;
+    if (loaded.records.width() != static_cast<std::size_t>(layout.maxreclen) ||
+        loaded.indexes.size() != keys.size()) {
         return false;
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -25,20 +27,20 @@ bool SameKeys(const Loaded& loaded, const std::vector<KeySpec>& keys) {
 }  // namespace
 
 std::shared_ptr<Loaded> ShareLoaded(const std::optional<FileIdentity>& identity,
-                                    const std::vector<KeySpec>& keys) {
+                                    const Layout& layout) {
     static std::mutex lock;
     static std::map<FileIdentity, std::weak_ptr<Loaded>> shared;
     std::lock_guard guard(lock);
     if (identity) {
         if (std::shared_ptr<Loaded> found = shared[*identity].lock()) {
-            if (SameKeys(*found, keys)) {
+            if (SameLayout(*found, layout)) {
                 return found;
             }
         }
     }
-    auto made = std::make_shared<Loaded>();
-    for (const KeySpec& key : keys) {
-        made->indexes.push_back(LoadedIndex{key, {}});
+    auto made = std::make_shared<Loaded>(static_cast<std::size_t>(layout.maxreclen));
+    for (const KeySpec& key : layout.keys) {
+        made->indexes.push_back(LoadedIndex{key, KeyIndex(static_cast<std::size_t>(key.length()))});
     }
     if (identity) {
         shared[*identity] = made;

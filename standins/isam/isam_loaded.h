@@ -12,16 +12,20 @@
 #include <vector>
 
 #include "standins/isam/isam_format.h"
+#include "standins/isam/isam_index.h"
 #include "standins/isam/isam_key.h"
+#include "standins/isam/isam_records.h"
 
 namespace ks::isam {
 
 struct LoadedIndex {
     KeySpec spec;
-    EntrySet entries;
+    KeyIndex entries;
 };
 
 struct Loaded {
+    explicit Loaded(std::size_t record_width) : records(record_width) {}
+
     // The data file's change counter as loaded, and its board's count of
     // changes then; when the head was last read (CoarseNanoseconds).
     std::uint64_t counter = 0;
@@ -29,8 +33,8 @@ struct Loaded {
     std::int64_t head_read = 0;
     bool loaded = false;
     std::uint32_t slots = 0;
-    std::vector<std::optional<std::string>> records;  // by record number - 1
-    std::vector<LoadedIndex> indexes;                 // one per key, the primary first
+    RecordStore records;
+    std::vector<LoadedIndex> indexes;  // one per key, the primary first
     // Moved by every change of the indexes: an open file's place in them
     // holds while it stands.
     std::uint64_t generation = 0;
@@ -48,9 +52,9 @@ struct FileIdentity {
 };
 
 // The records another open file of this process holds of the data file
-// `identity` with the keys `keys`, or a new, empty state (also for a file
-// of unknown identity, which no one shares).
+// `identity` described by `layout` (its record length and keys), or a new,
+// empty state (also for a file of unknown identity, which no one shares).
 std::shared_ptr<Loaded> ShareLoaded(const std::optional<FileIdentity>& identity,
-                                    const std::vector<KeySpec>& keys);
+                                    const Layout& layout);
 
 }  // namespace ks::isam

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "lib/base/platform/process/environment.h"
 #include "lib/base/platform/files/tempfile.h"
+#include "lib/base/platform/process/environment.h"
 #include "lib/isam/isam_calls.h"
 #include "tests/isam/standin_library.h"
 
 namespace {
 
 using namespace ks::cisam;
+using ks::test::Initialised;
 using ks::test::MakeKeyDesc;
 using ks::test::Record;
 
@@ -26,19 +27,6 @@ std::string StatusText(int iserrno, int iserrio, char s1, char s2, char s3, char
 #define KS_STATUS(prefix)                                                           \
     StatusText(ks_##prefix##_iserrno, ks_##prefix##_iserrio, ks_##prefix##_isstat1, \
                ks_##prefix##_isstat2, ks_##prefix##_isstat3, ks_##prefix##_isstat4)
-
-// init on construction, term on destruction, so that a failed test leaves
-// the instance unbound.
-class Initialised {
-  public:
-    Initialised(int (*init)(), int (*term)()) : result_(init()), term_(term) {}
-    ~Initialised() { term_(); }
-    int result() const { return result_; }
-
-  private:
-    int result_;
-    int (*term_)();
-};
 
 class CallLayerTest : public ::testing::Test {
   protected:

@@ -41,4 +41,19 @@ inline std::vector<char> Record(std::string_view text, std::size_t size) {
     return record;
 }
 
+// A call layer's init on construction, its term on destruction, so that a
+// failed test leaves the instance unbound.
+class Initialised {
+  public:
+    Initialised(int (*init)(), int (*term)()) : result_(init()), term_(term) {}
+    ~Initialised() { term_(); }
+    Initialised(const Initialised&) = delete;
+    Initialised& operator=(const Initialised&) = delete;
+    int result() const { return result_; }
+
+  private:
+    int result_;
+    int (*term_)();
+};
+
 }  // namespace ks::test

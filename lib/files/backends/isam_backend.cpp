@@ -8,9 +8,10 @@
 #include <string>
 
 #include "lib/base/platform/cisam.h"
+#include "lib/base/platform/threads/mutex.h"
 #include "lib/base/platform/threads/oswrap.h"
-#include "lib/dbc/strings/dbcstring.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/dbc/strings/dbcstring.h"
 #include "lib/files/backends/isam_backend_calls.h"
 #include "lib/files/backends/isam_backend_file.h"
 
@@ -33,31 +34,29 @@ void PauseWithSleep(int seconds) {
 }
 IsamPause pause_ = PauseWithSleep;
 
-// One back-end instance: its call layer and the mutex that keeps the call
-// layer's status variables together with the call that set them.
+// One back-end instance: its call layer and the call layer's lock, which an
+// operation holds across its calls so that the status variables stay with
+// the call that set them.
 struct Instance {
+    explicit Instance(const CallLayer& layer) : calls(layer), mutex(layer.lock()) {}
     const CallLayer& calls;
-    std::mutex mutex;
+    os::CriticalSection& mutex;
 };
 
-Instance& InstanceOf(FHFILETYPE type) {
-    static Instance cisam{isam::kCisamCalls, {}};
-    static Instance disam{isam::kDisamCalls, {}};
-    static Instance mbp1k{isam::kMbp1kCalls, {}};
-    static Instance mbp4k{isam::kMbp4kCalls, {}};
+const CallLayer& CallsOf(FHFILETYPE type) {
     switch (type) {
         case FH_CISAM:
-            return cisam;
+            return isam::kCisamCalls;
         case FH_DISAM:
-            return disam;
+            return isam::kDisamCalls;
         case FH_MBP1K:
-            return mbp1k;
+            return isam::kMbp1kCalls;
         default:
-            return mbp4k;
+            return isam::kMbp4kCalls;
     }
 }
 
-using Lock = std::unique_lock<std::mutex>;
+using Lock = std::unique_lock<os::CriticalSection>;
 
 std::string StatusText(const CallLayer& calls) {
     char numbers[10];
@@ -117,7 +116,7 @@ FileData* MakeFile(DBCHANDLE queue, const Instance& in, const KSTCHAR_T* name,
 }
 
 // isopen, tried again after 2, 4 and 8 seconds while the library has too
-// many files open; the mutex is let go while waiting.
+// many files open; the lock is let go while waiting.
 int OpenWithRetry(Instance& in, Lock& lock, FileData& data, int mode) {
     int file = in.calls.isopen(data.filename_s.data(), mode);
     for (int retry = 0; file < 0 && *in.calls.iserrno == kTooManyFiles && retry < kOpenRetries;
@@ -175,7 +174,7 @@ int Execute(const CallLayer& calls, FileData& data, Operation operation, int mod
 
 // Runs `operation`, and while the record is locked tries again every second
 // on the current record, within the file's "Timeout" budget and its
-// "RetryTimeout" count; the instance's mutex is let go while waiting, so
+// "RetryTimeout" count; the call layer's lock is let go while waiting, so
 // the holder of the lock (maybe a file of this process) can release it.
 int OperateWithTimeout(DBCHANDLE queue, Instance& in, Lock& lock, FileData& data,
                        Operation operation, int mode, char* record) {
@@ -217,7 +216,7 @@ int OperateWithTimeout(DBCHANDLE queue, Instance& in, Lock& lock, FileData& data
 }
 
 // The key description numbered `key` (from 1); null with a message.
-const KeyDescription* KeyOf(DBCHANDLE queue, FileData& data, std::uint32_t key) {
+KeyDescription* KeyOf(DBCHANDLE queue, FileData& data, std::uint32_t key) {
     if (key == 0 || key > data.indexlist.size()) {
         DBCRegisterMsgS(queue, "HY000", -1, DBC_ERROR, "Invalid key of file ",
                         data.filename.c_str());
@@ -237,8 +236,8 @@ bool WholeKeyLength(const KeyDescription& desc, int keylen) {
 // isstart on `desc` (one of the file's keys), remembering the key it chose
 // on the whole key length: some libraries keep a partial length for later
 // keyed reads.
-int StartOn(const CallLayer& calls, FileData& data, const KeyDescription& desc, int keylen,
-            char* record, int mode) {
+int StartOn(const CallLayer& calls, FileData& data, KeyDescription& desc, int keylen, char* record,
+            int mode) {
     data.ahead.held = false;
     int result = calls.isstart(data.file, desc, keylen, record, mode);
     data.started_key = result == 0 && WholeKeyLength(desc, keylen)
@@ -292,8 +291,8 @@ bool SameKeyStart(const KeyDescription& desc, int keylen, const char* a, const c
 // Reads ahead for a start of `mode` over `keylen` bytes of `record`'s key:
 // 0 with the record held, or the library's failure (nothing held;
 // kNoRecord where an equal start on a shorter key finds none).
-int ReadAhead(const CallLayer& calls, FileData& data, const KeyDescription& desc, int keylen,
-              int mode, const char* record) {
+int ReadAhead(const CallLayer& calls, FileData& data, KeyDescription& desc, int keylen, int mode,
+              const char* record) {
     FileData::ReadAhead& ahead = data.ahead;
     ahead.key.assign(record, record + data.maxreclen);
     const bool part = !WholeKeyLength(desc, keylen);
@@ -366,7 +365,10 @@ DBCRETURN NotOpen(DBCHANDLE queue) {
 
 template <FHFILETYPE Type>
 struct Operations {
-    static Instance& In() { return InstanceOf(Type); }
+    static Instance& In() {
+        static Instance instance(CallsOf(Type));
+        return instance;
+    }
 
     static DBCRETURN InitializeS(DBCHANDLE queue) {
         In().calls.init();
@@ -417,6 +419,9 @@ struct Operations {
             return nullptr;
         }
         bool match = MatchesDescription(in.calls, *data);
+        for (KeyDescription& desc : data->indexlist) {
+            in.calls.make_native(desc);
+        }
         if (!match) {
             in.calls.isclose(data->file);
             lock.unlock();
@@ -500,7 +505,7 @@ struct Operations {
             return NotOpen(queue);
         }
         Instance& in = In();
-        const KeyDescription* desc = &data->indexlist[0];
+        KeyDescription* desc = &data->indexlist[0];
         if (key != 0) {
             desc = KeyOf(queue, *data, static_cast<std::uint32_t>(key));
             if (desc == nullptr) {
@@ -552,7 +557,7 @@ struct Operations {
         if (data == nullptr) {
             return NotOpen(queue);
         }
-        const KeyDescription* desc = KeyOf(queue, *data, key);
+        KeyDescription* desc = KeyOf(queue, *data, key);
         if (desc == nullptr) {
             return DBCGetMsgCodeS(queue);
         }
@@ -596,7 +601,7 @@ struct Operations {
         if (data == nullptr) {
             return NotOpen(queue);
         }
-        const KeyDescription* desc = KeyOf(queue, *data, key);
+        KeyDescription* desc = KeyOf(queue, *data, key);
         if (desc == nullptr) {
             return DBCGetMsgCodeS(queue);
         }

@@ -1,6 +1,6 @@
 // The ISAM back end: one design serving the file types C-ISAM (7), D-ISAM
 // (8), mbp-1K (4) and mbp-4K (5) through their ISAM call layers, each
-// instance with its own mutex and status.
+// instance under its call layer's lock, with the status that lock keeps.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "lib/base/platform/cisam.h"
 #include "lib/dbc/messages/types.h"
+
+namespace ks::os {
+class CriticalSection;
+}  // namespace ks::os
 
 namespace ks::files::isam {
 
@@ -17,9 +22,18 @@ struct KeyPart {
     std::int16_t type = 0;
 };
 
+// A key description in a call layer's own layout.
+union NativeKey {
+    cisam::keydesc narrow;      // 8 parts
+    cisam::disam_keydesc wide;  // 20 parts
+};
+
 struct KeyDescription {
     bool unique = true;
     std::vector<KeyPart> parts;
+    // The description for the starts on an open file, made once when it
+    // opened (its parts' types then known).
+    NativeKey native{};
 };
 
 // One call layer of lib/remote: its calls with the key descriptions
@@ -35,7 +49,10 @@ struct CallLayer {
     int (*iserase)(char*);
     // Number 0: the dictionary information; n: key n into `key`.
     int (*isindexinfo)(int, int, std::int32_t* nkeys_recsize_nrecords, KeyDescription* key);
-    int (*isstart)(int, const KeyDescription&, int, char*, int);
+    // Makes key.native from key.
+    void (*make_native)(KeyDescription& key);
+    // A start on key.native.
+    int (*isstart)(int, KeyDescription& key, int, char*, int);
     int (*isread)(int, char*, int);
     int (*iswrite)(int, char*);
     int (*isrewcurr)(int, char*);
@@ -45,6 +62,9 @@ struct CallLayer {
     int* iserrio;
     int* isreclen;
     std::string (*problem)();  // why the library did not load
+    // The lock every call runs under (re-entrant): held across a sequence of
+    // calls, it keeps their status variables with them.
+    os::CriticalSection& (*lock)();
 };
 
 // The values of an open or named file (the mode and attribute strings).
