@@ -159,6 +159,12 @@ TEST(StrSort, IsATotalOrderWithTheComparisonsEqualTexts) {
                 SCOPED_TRACE(testing::PrintToString(a) + " " + testing::PrintToString(b));
                 const int ab = sort(a, b);
                 EXPECT_EQ(ab, -sort(b, a));
+                // A probe prepared once orders as the comparison itself.
+                EXPECT_EQ(ks::dbc::SortProbe(a.data(), static_cast<DBCLEN>(a.size()))
+                              .Compare(b.data(), static_cast<DBCLEN>(b.size())),
+                          ab);
+                EXPECT_EQ(ks::dbc::SortProbe(a.c_str(), DBC_NTS).Compare(b.c_str(), DBC_NTS),
+                          DBCStrSortS(a.c_str(), DBC_NTS, b.c_str(), DBC_NTS));
                 const int compared = DBCStrCmpS(a.data(), static_cast<DBCLEN>(a.size()), b.data(),
                                                 static_cast<DBCLEN>(b.size()));
                 EXPECT_EQ(ab == 0, compared == 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,19 @@ class TempFile {
         }
         DBCResetMsgCodeS(queue_, DBC_NO_DATA);
         return records;
+    }
+    // Starts `key` by `probe` over `length` bytes and reads the next record:
+    // that record trimmed, or "" when the start finds none.
+    std::string StartAndRead(int key, std::string probe, std::uint32_t length, int relation) {
+        const DBCRETURN code = TEMPStartS(queue_, handle_, static_cast<std::uint32_t>(key), length,
+                                          relation, probe.data());
+        DBCResetMsgCodeS(queue_, DBC_NO_DATA);
+        if (code != DBC_SUCCESS) {
+            return "";
+        }
+        std::string read(reclen_, '\0');
+        EXPECT_EQ(TEMPReadNextS(queue_, handle_, 0, nullptr, read.data()), DBC_SUCCESS);
+        return Trimmed(read);
     }
     // Read next until 100, from wherever the handle stands.
     std::vector<std::string> ReadRest(DBCHANDLE h = nullptr, bool forward = true) {

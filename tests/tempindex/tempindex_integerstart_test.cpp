@@ -42,19 +42,6 @@ std::string ByReading(TempFile& file, int key, const std::string& probe) {
     return "";
 }
 
-std::string ByStart(TempFile& file, int key, const std::string& probe) {
-    std::string record = probe;
-    const DBCRETURN code = TEMPStartS(file.queue(), file.handle(), static_cast<std::uint32_t>(key),
-                                      2, FH_EQUAL, record.data());
-    DBCResetMsgCodeS(file.queue(), DBC_NO_DATA);
-    if (code != DBC_SUCCESS) {
-        return "";
-    }
-    std::string read(kLength, '\0');
-    EXPECT_EQ(TEMPReadNextS(file.queue(), file.handle(), 0, nullptr, read.data()), DBC_SUCCESS);
-    return TempFile::Trimmed(read);
-}
-
 TEST(TempIndexIntegerStart, FindsTheFirstRecordOfEachValueOnEveryIntegerKey) {
     TempFile file(kLength, kIntegerKeys);
     const std::vector<std::string> records = {
@@ -74,7 +61,7 @@ TEST(TempIndexIntegerStart, FindsTheFirstRecordOfEachValueOnEveryIntegerKey) {
     for (int key = 1; key <= 4; ++key) {
         for (const std::string& probe : probes) {
             const std::string wanted = ByReading(file, key, probe);
-            EXPECT_EQ(ByStart(file, key, probe), TempFile::Trimmed(wanted))
+            EXPECT_EQ(file.StartAndRead(key, probe, 2, FH_EQUAL), TempFile::Trimmed(wanted))
                 << "key " << key << ", probe bytes "
                 << static_cast<int>(static_cast<unsigned char>(probe[0])) << " "
                 << static_cast<int>(static_cast<unsigned char>(probe[1]));

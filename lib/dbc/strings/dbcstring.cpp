@@ -57,6 +57,24 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
+// DBCStrSortS of texts already trimmed; `left_counted` and `right_counted`
+// tell a text that may hold a NUL (one not measured to its NUL).
+inline int SortTrimmed(std::string_view left, bool left_counted, std::string_view right,
+                       bool right_counted) {
+    if (left == right) {
+        return 0;
+    }
+    if (ks::text::CurrentCollation() == ks::text::Collation::kBinary) {
+        return ks::text::CollateBinary(left, right);
+    }
+    const bool left_nul = left_counted && HoldsNul(left);
+    const bool right_nul = right_counted && HoldsNul(right);
+    if (left_nul || right_nul) {
+        return left_nul != right_nul ? (left_nul ? 1 : -1) : ks::text::CollateBinary(left, right);
+    }
+    return ks::text::CollateStringSort(left, right);
+}
+
 }  // namespace
 
 DBCLEN DBCLengthS(const KSTCHAR_T* Source, DBCLEN cSource) {
@@ -139,21 +157,22 @@ int DBCStrCmpS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCL
 // NUL compares by its bytes with any other, so those texts come after the
 // others, among themselves by their bytes.
 int DBCStrSortS(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight) {
-    std::string_view left = Text(Left, TrimmedLength(Left, cLeft));
-    std::string_view right = Text(Right, TrimmedLength(Right, cRight));
-    if (left == right) {
-        return 0;
-    }
-    if (ks::text::CurrentCollation() == ks::text::Collation::kBinary) {
-        return ks::text::CollateBinary(left, right);
-    }
-    const bool left_nul = cLeft != DBC_NTS && HoldsNul(left);
-    const bool right_nul = cRight != DBC_NTS && HoldsNul(right);
-    if (left_nul || right_nul) {
-        return left_nul != right_nul ? (left_nul ? 1 : -1) : ks::text::CollateBinary(left, right);
-    }
-    return ks::text::CollateStringSort(left, right);
+    return SortTrimmed(Text(Left, TrimmedLength(Left, cLeft)), cLeft != DBC_NTS,
+                       Text(Right, TrimmedLength(Right, cRight)), cRight != DBC_NTS);
 }
+
+namespace ks::dbc {
+
+SortProbe::SortProbe(const KSTCHAR_T* text, DBCLEN length)
+    : text_(Text(text, TrimmedLength(text, length))),
+      may_hold_nul_(length != DBC_NTS && HoldsNul(text_)) {}
+
+int SortProbe::Compare(const KSTCHAR_T* other, DBCLEN length) const {
+    return SortTrimmed(text_, may_hold_nul_, Text(other, TrimmedLength(other, length)),
+                       length != DBC_NTS);
+}
+
+}  // namespace ks::dbc
 
 // Texts unequal in the collation are unequal bytewise too; texts holding a
 // NUL compare bytewise, so they are equal only as the same bytes.

@@ -12,6 +12,8 @@
 // caller's queue and return the queue's code.
 #pragma once
 
+#include <string_view>
+
 #include "lib/base/memory/heap.h"
 #include "lib/dbc/messages/types.h"
 
@@ -112,5 +114,17 @@ namespace ks::dbc {
 // True when both texts hold the same bytes less trailing blanks and NULs.
 // For names (files, identifiers, categories), which no collation may merge.
 bool SameName(const KSTCHAR_T* Left, DBCLEN cLeft, const KSTCHAR_T* Right, DBCLEN cRight);
+
+// DBCStrSortS(probe, other) for one probe against many texts: the probe is
+// trimmed and searched for a NUL once. Holds a view of the probe's bytes.
+class SortProbe {
+  public:
+    SortProbe(const KSTCHAR_T* text, DBCLEN length);
+    int Compare(const KSTCHAR_T* other, DBCLEN length) const;
+
+  private:
+    std::string_view text_;
+    bool may_hold_nul_;
+};
 
 }  // namespace ks::dbc

@@ -7,6 +7,7 @@
 // the queue's code. Result values may be the same records as the operands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lib/base/containers/list.h"
@@ -123,5 +124,11 @@ void FreeValue(PDBCVALUE Value);
 // bytes (freed by FreeValueBytes); false when memory runs out ("HY001").
 bool CopyValueInto(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE& Value, DBCVALUE& Copy);
 void FreeValueBytes(DBCVALUE& Value);
+// The bytes the copy of a character or binary value holds (a text's with
+// the NUL after it); 0 for the other types, whose copy holds none.
+std::size_t CopiedBytes(const DBCVALUE& Value);
+// CopyValueInto with the characters or bytes placed at `Bytes`, which has
+// room for CopiedBytes(Value) of them and stays the caller's to free.
+void CopyValueAt(const DBCVALUE& Value, KSBYTE_T* Bytes, DBCVALUE& Copy);
 
 }  // namespace ks::dbc

@@ -51,12 +51,30 @@ bool CopyValueInto(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE& Value, DBCV
     if (Value.type != DBC_VALUE_CHAR && Value.type != DBC_VALUE_BINARY) {
         return true;
     }
-    Storage s = StorageOf(Value);
-    std::size_t size = s.bytes.size() + (s.nul ? 1 : 0);
-    auto* block = static_cast<char*>(DBCAllocS(hMsgQueue, Heap, size > 0 ? size : 1));
+    const std::size_t size = CopiedBytes(Value);
+    auto* block = static_cast<KSBYTE_T*>(DBCAllocS(hMsgQueue, Heap, size > 0 ? size : 1));
     if (block == nullptr) {
         return false;
     }
+    CopyValueAt(Value, block, Copy);
+    return true;
+}
+
+std::size_t CopiedBytes(const DBCVALUE& Value) {
+    if (Value.type != DBC_VALUE_CHAR && Value.type != DBC_VALUE_BINARY) {
+        return 0;
+    }
+    const Storage s = StorageOf(Value);
+    return s.bytes.size() + (s.nul ? 1 : 0);
+}
+
+void CopyValueAt(const DBCVALUE& Value, KSBYTE_T* Bytes, DBCVALUE& Copy) {
+    Copy = Value;
+    if (Value.type != DBC_VALUE_CHAR && Value.type != DBC_VALUE_BINARY) {
+        return;
+    }
+    const Storage s = StorageOf(Value);
+    auto* block = reinterpret_cast<char*>(Bytes);
     if (!s.bytes.empty()) {
         std::memcpy(block, s.bytes.data(), s.bytes.size());
     }
@@ -68,9 +86,8 @@ bool CopyValueInto(DBCHANDLE hMsgQueue, KSHEAP Heap, const DBCVALUE& Value, DBCV
     if (Value.type == DBC_VALUE_CHAR) {
         Copy.data.string = {s.length, block};
     } else {
-        Copy.data.binary = {s.length, reinterpret_cast<KSBYTE_T*>(block)};
+        Copy.data.binary = {s.length, Bytes};
     }
-    return true;
 }
 
 void FreeValueBytes(DBCVALUE& Value) {

@@ -136,6 +136,92 @@ RecordView ViewOf(const Key& key, RECDESC element, std::vector<KSBYTE_T>& scratc
     return CopiedView(key, element, scratch);
 }
 
+// The component that alone decides the order of the key's probe over the
+// bytes its search asks for, and in `length` the bytes it compares: a
+// leading text or binary component those bytes do not pass, or the key's
+// only one.
+const Component* DecidingComponent(const Key& key, std::uint32_t& length) {
+    const std::vector<Component>& components = key.layout.components;
+    if (components.empty() ||
+        (components.front().type != kChar && components.front().type != kBinary)) {
+        return nullptr;
+    }
+    const Component& c = components.front();
+    const std::uint32_t keylen = key.context.keylen;
+    if (components.size() != 1 && (keylen == 0 || keylen > c.length)) {
+        return nullptr;
+    }
+    length = GetCompareLength(c, keylen, 0);
+    return &c;
+}
+
+// -1, 0 or 1 of `length` bytes as memcmp orders them, eight at a time: the
+// descent compares short keys at every level, where a call of memcmp
+// costs more than the comparison.
+int CompareBytes(const KSBYTE_T* left, const KSBYTE_T* right, std::uint32_t length) {
+    for (; length >= 8; length -= 8, left += 8, right += 8) {
+        const std::uint64_t l = LoadWhole<std::uint64_t>(left, true);
+        const std::uint64_t r = LoadWhole<std::uint64_t>(right, true);
+        if (l != r) {
+            return l < r ? -1 : 1;
+        }
+    }
+    for (; length > 0; --length, ++left, ++right) {
+        if (*left != *right) {
+            return *left < *right ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+// The first `length` (> 0) bytes of component `c` in the record of an
+// element: where the memory store keeps them, in place without the view of
+// the key's whole span (a record's bytes lie after its slot's indicator
+// byte); else through ViewOf.
+class ComponentBytes {
+  public:
+    ComponentBytes(const Key& key, const Component& c, std::uint32_t length)
+        : key_(key), file_(*key.file), c_(c), skip_(1 + c.offset), length_(length) {}
+    const KSBYTE_T* operator()(RECDESC element) const {
+        if (element != key_.context.recdesc && length_ != 0) {
+            if (const KSBYTE_T* bytes = BytesInPlace(file_, PositionOf(element) + skip_, length_)) {
+                return bytes;
+            }
+        }
+        const RecordView view = ViewOf(key_, element, file_.right);
+        return view.bytes + (c_.offset - view.origin);
+    }
+
+  private:
+    const Key& key_;
+    File& file_;
+    const Component& c_;
+    std::uint32_t skip_;
+    std::uint32_t length_;
+};
+
+// Runs `search` with the probe's order against an element by the deciding
+// component `c` alone, as CompareNodes has it; the probe's bytes are taken
+// (and a text trimmed) once for the whole search.
+template <typename Search>
+auto SearchByComponent(Key& key, const Component& c, std::uint32_t length, Search&& search) {
+    const KSBYTE_T* probe = key.context.record + c.offset;
+    const ComponentBytes bytes_of(key, c, length);
+    if (c.type == kChar) {
+        const ks::dbc::SortProbe text(reinterpret_cast<const KSTCHAR_T*>(probe),
+                                      static_cast<DBCLEN>(length));
+        return search([&](void* element) {
+            const int order = text.Compare(reinterpret_cast<const KSTCHAR_T*>(bytes_of(element)),
+                                           static_cast<DBCLEN>(length));
+            return c.asc ? order : -order;
+        });
+    }
+    return search([&](void* element) {
+        const int order = CompareBytes(probe, bytes_of(element), length);
+        return c.asc ? order : -order;
+    });
+}
+
 }  // namespace
 
 std::uint32_t GetCompareLength(const Component& c, std::uint32_t MaxKeyLength,
@@ -182,20 +268,45 @@ int CompareNodes(void* param, void* element, void* node_element) {
 }
 
 RECDESC SearchFirstEqual(Key& key, KSHANDLE cursor) {
-    if (!key.lone_integer) {
-        return ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe);
+    auto* pos = static_cast<ks::tree::PTREEPOS>(cursor);
+    if (key.lone_integer) {
+        const Component& c = key.layout.components.front();
+        const bool big_endian = c.type == kBigEndianInteger;
+        const std::int64_t probe = LoadInteger(key.context.record + c.offset, c.length, big_endian);
+        const ComponentBytes bytes_of(key, c, c.length);
+        auto order = [&](void* element) {
+            const int found = Order(probe, LoadInteger(bytes_of(element), c.length, big_endian));
+            return c.asc ? found : -found;
+        };
+        return ks::tree::SearchFirst(pos, order);
     }
-    File& file = *key.file;
-    const Component& c = key.layout.components.front();
-    const bool big_endian = c.type == kBigEndianInteger;
-    const std::int64_t probe = LoadInteger(key.context.record + c.offset, c.length, big_endian);
-    auto order = [&](void* element) {
-        const RecordView view = ViewOf(key, element, file.right);
-        const int found =
-            Order(probe, LoadInteger(view.bytes + (c.offset - view.origin), c.length, big_endian));
-        return c.asc ? found : -found;
-    };
-    return ks::tree::SearchFirst(static_cast<ks::tree::PTREEPOS>(cursor), order);
+    std::uint32_t length = 0;
+    if (const Component* c = DecidingComponent(key, length)) {
+        return SearchByComponent(key, *c, length,
+                                 [pos](auto&& order) { return ks::tree::SearchFirst(pos, order); });
+    }
+    return ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe);
+}
+
+RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict) {
+    auto* pos = static_cast<ks::tree::PTREEPOS>(cursor);
+    std::uint32_t length = 0;
+    if (const Component* c = DecidingComponent(key, length)) {
+        return SearchByComponent(key, *c, length, [pos, strict](auto&& order) {
+            return ks::tree::SearchLowerBound(pos, order, strict);
+        });
+    }
+    auto order = [&key](void* element) { return CompareNodes(&key, kProbe, element); };
+    return ks::tree::SearchLowerBound(pos, order, strict);
+}
+
+int ProbeOrder(Key& key, RECDESC element) {
+    std::uint32_t length = 0;
+    if (const Component* c = key.lone_integer ? nullptr : DecidingComponent(key, length)) {
+        return SearchByComponent(key, *c, length,
+                                 [element](auto&& order) { return order(element); });
+    }
+    return CompareNodes(&key, kProbe, element);
 }
 
 }  // namespace ks::files::temp

@@ -184,8 +184,17 @@ int CompareNodes(void* param, void* element, void* node_element);
 // The first element of the key's tree equal to its probe over the whole
 // key, the cursor placed on it as KS_TR_SEARCH_FIRST does; null without a
 // position when none is. A key of one integer loads the probe's value once
-// and compares each node's value with it in place.
+// and compares each node's value with it in place; so does one whose order
+// a leading text or binary component decides (a text trimmed once).
 RECDESC SearchFirstEqual(Key& key, KSHANDLE cursor);
+// Places the cursor on the first element not less than the key's probe
+// (`strict`: greater than it) and returns it, or null without a position.
+// A probe whose order a leading text or binary component decides is taken
+// once, as in SearchFirstEqual.
+RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict);
+// CompareNodes(&key, kProbe, element), by the deciding component as in
+// SearchBound where one decides.
+int ProbeOrder(Key& key, RECDESC element);
 // -1, 0 or 1 of two records by `key` over its first `MaxKeyLength` bytes
 // (0: all).
 int CompareRecords(const KeyLayout& key, std::uint32_t MaxKeyLength, const KSBYTE_T* left,

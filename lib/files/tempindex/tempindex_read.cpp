@@ -32,7 +32,7 @@ bool TakeIfLive(DBCHANDLE queue, Handle& handle, std::uint32_t position) {
 RECDESC FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, RECDESC element, int direction) {
     KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
     for (; element != nullptr; element = ks_trsetpos(cursor, direction, nullptr)) {
-        if (equal_to != nullptr && CompareNodes(equal_to, kProbe, element) != 0) {
+        if (equal_to != nullptr && ProbeOrder(*equal_to, element) != 0) {
             return nullptr;
         }
         if (TakeIfLive(queue, handle, PositionOf(element))) {
@@ -40,13 +40,6 @@ RECDESC FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, RECDESC elemen
         }
     }
     return nullptr;
-}
-
-// Places the cursor on the first element not less than the probe (`strict`:
-// greater than it) and returns it, or null without a position.
-RECDESC Bound(KSHANDLE cursor, Key& key, bool strict) {
-    auto order = [&key](void* element) { return CompareNodes(&key, kProbe, element); };
-    return ks::tree::SearchLowerBound(static_cast<ks::tree::PTREEPOS>(cursor), order, strict);
 }
 
 // The bytes of all components of a key.
@@ -71,12 +64,12 @@ RECDESC FirstInPlace(Handle& handle, Key& key, KSHANDLE cursor, int last_key) {
         return nullptr;
     }
     RECDESC current = ks_trsetpos(cursor, KS_TR_CURRENT, nullptr);
-    if (current != RecDescOf(handle.readpos) || CompareNodes(&key, kProbe, current) != 0) {
+    if (current != RecDescOf(handle.readpos) || ProbeOrder(key, current) != 0) {
         return nullptr;
     }
     ks::tree::TREEPOS here = *static_cast<ks::tree::PTREEPOS>(cursor);
     RECDESC before = ks_trsetpos(cursor, KS_TR_PREVIOUS, nullptr);
-    const bool first = before == nullptr || CompareNodes(&key, kProbe, before) != 0;
+    const bool first = before == nullptr || ProbeOrder(key, before) != 0;
     ks_trsetpos(cursor, KS_TR_RESTORE, &here);
     return first ? current : nullptr;
 }
@@ -100,20 +93,20 @@ bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
             // that value; a part of the key may match several nodes.
             RECDESC e = FirstInPlace(handle, key, cursor, last_key);
             if (e == nullptr) {
-                e = keylen == 0 ? SearchFirstEqual(key, cursor) : Bound(cursor, key, false);
+                e = keylen == 0 ? SearchFirstEqual(key, cursor) : SearchBound(key, cursor, false);
             }
             found = FirstLive(queue, handle, &key, e, KS_TR_NEXT);
             break;
         }
         case FH_GREATER_OR_EQUAL:
         case FH_GREATER: {
-            RECDESC e = Bound(cursor, key, relation == FH_GREATER);
+            RECDESC e = SearchBound(key, cursor, relation == FH_GREATER);
             found = FirstLive(queue, handle, nullptr, e, KS_TR_NEXT);
             break;
         }
         case FH_LESS:
         case FH_LESS_OR_EQUAL: {
-            RECDESC e = Bound(cursor, key, relation == FH_LESS_OR_EQUAL);
+            RECDESC e = SearchBound(key, cursor, relation == FH_LESS_OR_EQUAL);
             e = ks_trsetpos(cursor, e == nullptr ? KS_TR_LAST : KS_TR_PREVIOUS, nullptr);
             found = FirstLive(queue, handle, nullptr, e, KS_TR_PREVIOUS);
             break;

@@ -65,10 +65,6 @@ bool KeyPlanGuarantees(const DMKEYPLAN_S& plan, const DMPREDICATE_S* term) {
     return false;
 }
 
-namespace {
-
-// Whether each of the plans (the table's records read through them alone)
-// guarantees `term`.
 bool EveryPlanGuarantees(KSLIST plans, const DMPREDICATE_S* term) {
     if (plans == nullptr || plans->first == nullptr) {
         return false;
@@ -80,8 +76,6 @@ bool EveryPlanGuarantees(KSLIST plans, const DMPREDICATE_S* term) {
     }
     return true;
 }
-
-}  // namespace
 
 RootCondition KeyedCondition(DMKEYEDWHERE_S& keyed, const DMTABLE_S& root, bool first_fetch) {
     if (first_fetch) {

@@ -26,6 +26,9 @@ struct RootCondition {
 // bounds the range component after that run, whose bounds every record
 // read is tested against.
 bool KeyPlanGuarantees(const DMKEYPLAN_S& plan, const DMPREDICATE_S* term);
+// Whether each of `plans` (a table's records read through them alone)
+// guarantees `term`; false for none.
+bool EveryPlanGuarantees(KSLIST plans, const DMPREDICATE_S* term);
 
 // The condition of the lone base table `root` whose filter is `keyed`'s
 // whole WHERE: at the first fetch each term is marked by whether the key

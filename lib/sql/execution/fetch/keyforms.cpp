@@ -13,6 +13,7 @@
 // with blanks is its only form the key holds: its own region is read alone,
 // with one start.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@
 namespace ks::sql::execution {
 
 namespace {
+
+// Bytes of a text field whose start is made without taking memory.
+constexpr std::size_t kShortField = 64;
 
 // A NULL compares equal to a NULL field, which a field of padding alone
 // reads as: the forms of the empty text.
@@ -71,11 +75,15 @@ std::vector<std::string> KeyScan::RegionsOf(const PredicateState& state, const D
     if (!state.forms_one) {
         return ks::dbc::TextForms(TextOf(value), width).Regions();
     }
+    std::vector<std::string> regions;
     std::string own = ks::dbc::TextForms::OwnRegion(TextOf(value), width);
-    return own.empty() ? std::vector<std::string>{} : std::vector<std::string>{std::move(own)};
+    if (!own.empty()) {
+        regions.push_back(std::move(own));
+    }
+    return regions;
 }
 
-bool KeyScan::PutComponentBytes(std::size_t c, const std::string& bytes) {
+bool KeyScan::PutComponentBytes(std::size_t c, std::string_view bytes) {
     DBCVALUE value{};
     value.type = DBC_VALUE_CHAR;
     value.data.string.data = const_cast<KSTCHAR_T*>(bytes.data());
@@ -159,9 +167,17 @@ bool KeyScan::EnterRegion(std::size_t c, DBCLEN length, int region) {
                                 static_cast<DBCLEN>(enclosing.size())) < 0) {
             return false;
         }
-        std::string bytes = first;
-        bytes.resize(width, '\0');
-        if (!PutComponentBytes(c, bytes)) {
+        // The region's first bytes, the rest of the field NULs: a field of
+        // up to kShortField bytes is made on the stack.
+        std::array<KSTCHAR_T, kShortField> short_field{};
+        std::string long_field;
+        KSTCHAR_T* field = short_field.data();
+        if (width > short_field.size()) {
+            long_field.assign(width, '\0');
+            field = long_field.data();
+        }
+        std::copy_n(first.begin(), std::min(first.size(), width), field);
+        if (!PutComponentBytes(c, std::string_view(field, width))) {
             return false;
         }
         if (IsRow(Fetch(DS_FETCH_POSITION, state->forms_prefix, DS_POS_EQUAL))) {

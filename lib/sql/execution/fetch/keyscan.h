@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/datasrc/tables/dstable.h"
@@ -219,7 +220,7 @@ class KeyScan {
     bool SettleBySteps(std::size_t c, DBCLEN length);
     // Whether the forms of component `c`'s value are read by regions.
     bool ByRegions(std::size_t c);
-    bool PutComponentBytes(std::size_t c, const std::string& bytes);
+    bool PutComponentBytes(std::size_t c, std::string_view bytes);
     // The bytes of component `c` in the record read, into `field`.
     bool ComponentBytes(std::size_t c, DBCLEN length, std::string& field);
 

@@ -17,13 +17,9 @@ namespace {
 
 const DBCVALUE kNullValue{};
 
-// Releases the current value where it is a copy of its own.
+// Forgets the current value; the state's copy keeps its bytes for the next.
 void ReleaseCurrent(PredicateState& state) {
-    if (state.value != nullptr && !state.lent) {
-        ks::dbc::FreeValue(const_cast<DBCVALUE*>(state.value));
-    }
     state.value = nullptr;
-    state.lent = false;
 }
 
 }  // namespace
@@ -57,8 +53,19 @@ bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, cons
     if (value == nullptr || value->type == DBC_VALUE_NULL) {
         return true;
     }
-    state.value = DBCCopyValueS(queue, DBCRunUnitGetHeapS(queue, unit), value);
-    return state.value != nullptr;
+    const std::size_t size = std::max<std::size_t>(ks::dbc::CopiedBytes(*value), 1);
+    if (size > state.copy_room) {
+        auto* grown = static_cast<KSBYTE_T*>(DBCRunUnitAllocS(queue, unit, size));
+        if (grown == nullptr) {
+            return false;
+        }
+        ks_hpfree(state.copy_bytes);
+        state.copy_bytes = grown;
+        state.copy_room = size;
+    }
+    ks::dbc::CopyValueAt(*value, state.copy_bytes, state.copy);
+    state.value = &state.copy;
+    return true;
 }
 
 void UseDistinctValue(PredicateState& state, int index) {
@@ -67,7 +74,6 @@ void UseDistinctValue(PredicateState& state, int index) {
     const DBCVALUE* value = state.values[index];
     if (value->type != DBC_VALUE_NULL) {
         state.value = value;
-        state.lent = true;
     }
 }
 

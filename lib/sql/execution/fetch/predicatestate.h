@@ -4,6 +4,8 @@
 // predicate's `current` cell, so each execution has its own.
 #pragma once
 
+#include <cstddef>
+
 #include "lib/dbc/datatypes/value_types.h"
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/machine/machine.h"
@@ -12,9 +14,15 @@
 namespace ks::sql::execution {
 
 struct PredicateState {
-    bool has_value;                 // `value` holds the current key value
-    bool lent;                      // `value` is one of `values`, not a copy of its own
-    const DBCVALUE* value;          // a copy in the run unit's heap; null: the null value
+    bool has_value;         // `value` holds the current key value
+    const DBCVALUE* value;  // `copy` or one of `values`; null: the null value
+    // The state's copy of a value it computed, its characters or bytes in
+    // `copy_bytes` (the run unit's heap), which serve every later copy they
+    // have room for: a key read once per outer row copies without taking
+    // memory each time.
+    DBCVALUE copy;
+    KSBYTE_T* copy_bytes;
+    std::size_t copy_room;
     int position;                   // element of `values` in use, from 1
     const DBCVALUE* const* values;  // the distinct values in their first order; null: not made
     int count;                      // elements of `values`
@@ -38,7 +46,8 @@ struct PredicateState {
 PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p, bool create);
 // The current key value of `p`, or null when none has been computed.
 const DBCVALUE* CurrentValue(const PredicateState* state);
-// Replaces the current value by a copy of `value` (null: the null value).
+// Replaces the current value by a copy of `value` (null: the null value);
+// false when memory runs out.
 bool SetCurrentValue(DBCHANDLE queue, PRUNUNIT unit, PredicateState& state, const DBCVALUE* value);
 // Makes element `index` of the distinct values the current value, without
 // a copy of it.

@@ -287,21 +287,26 @@ class Fetcher {
                 return;
             }
             Set(queue_, unit_, node->table.base.positioned, 1);
-            if (Passes(node->conjuncts, MatchedByIndex(node->table.base)) || Code() < 0) {
+            if (Passes(node->conjuncts, node->table.base) || Code() < 0) {
                 return;
             }
         }
     }
 
-    // Whether the current row passes every conjunct but the one that is
-    // `matched` (the predicate the row's index found it by), null for none.
-    bool Passes(KSLIST conjuncts, const DMPREDICATE_S* matched) {
+    // Whether the current row of `base` passes every conjunct but those it
+    // was found by: the predicate its row index matched, or those each of
+    // its key plans tests every record it reads against, as the conjunct
+    // compares (a table without a row index, read by its key plans).
+    bool Passes(KSLIST conjuncts, const DMBASETABLE_S& base) {
+        const DMPREDICATE_S* matched = MatchedByIndex(base);
+        const KSLIST plans = base.rowindex == nullptr ? base.accesslist : nullptr;
         for (auto* node = conjuncts != nullptr ? conjuncts->first : nullptr; node != nullptr;
              node = node->next) {
             const auto* conjunct = static_cast<const DMCONJUNCT_S*>(node->element);
             const DMBOOLEXPR_S* term = conjunct->term;
-            if (matched != nullptr && term != nullptr && term->type == DM_BOOL_PREDICATE &&
-                term->data.predicate == matched) {
+            if (term != nullptr && term->type == DM_BOOL_PREDICATE &&
+                ((matched != nullptr && term->data.predicate == matched) ||
+                 ks::sql::execution::EveryPlanGuarantees(plans, term->data.predicate))) {
                 continue;
             }
             if (!Filter(conjunct->code)) {

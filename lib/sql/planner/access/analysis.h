@@ -161,8 +161,13 @@ struct Analysis {
     // value it compares with, or lies within its bound, as the key's test
     // compares them: a whole-number field against numbers written in the
     // statement (a bound not NULL), or the rows of a subquery; a field held
-    // as text equal to text written in the statement (exactterm.cpp).
+    // as text equal to text written in the statement or to another table's
+    // field held as text (exactterm.cpp).
     bool ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const;
+    // Whether `node` is `tested` = a field held as text of another table of
+    // the query (either side): the key compares the field with that field's
+    // value as the predicate does.
+    bool EqualTextColumn(const DMPREDICATE_S* node, const Operand& tested) const;
 
     // ---- equalities a row index serves (predicate/ownequality.cpp) ----
 

@@ -7,9 +7,10 @@
 // Text is taken for equality alone. An equal text of a field held as text
 // is read for every form of it the key holds (textforms), each record
 // tested by SQL's own comparison, so the records read are those the
-// predicate takes. An order is never the predicate's (bytes against the
-// collation), nor is an equality with NULL, which the key's test finds
-// equal to a field holding NULL.
+// predicate takes: with text written in the statement, or with the field
+// of another table held as text, whose value is that text unconverted. An order is never the
+// predicate's (bytes against the collation), nor is an equality with NULL, which the key's test
+// finds equal to a field holding NULL.
 #include "lib/dbc/values/value_access.h"
 #include "lib/sql/planner/access/analysis.h"
 
@@ -96,12 +97,36 @@ bool ExactTextTerm(const DMPREDICATE_S* node) {
 
 }  // namespace
 
+bool Analysis::EqualTextColumn(const DMPREDICATE_S* node, const Operand& tested) const {
+    if (node->type != DM_PRED_COMPARISON) {
+        return false;
+    }
+    const DMCOMPARISON_S& cmp = node->data.comparison;
+    if (cmp.operator_ != DM_OP_EQUAL || cmp.subquery != nullptr || !NamedColumn(cmp.left) ||
+        !NamedColumn(cmp.right)) {
+        return false;
+    }
+    PDSCOLUMN_S left = nullptr;
+    PDSCOLUMN_S right = nullptr;
+    const DMBASETABLE_S* left_table = GetColumnTable(cmp.left->data.columnname, &left);
+    const DMBASETABLE_S* right_table = GetColumnTable(cmp.right->data.columnname, &right);
+    // The tested field on one side, a field of a table of this query read
+    // before it on the other.
+    const bool tested_left = left_table == table && left == tested.column;
+    const DMBASETABLE_S* other_table = tested_left ? right_table : left_table;
+    const PDSCOLUMN_S other = tested_left ? right : left;
+    if (!tested_left && !(right_table == table && right == tested.column)) {
+        return false;
+    }
+    return other_table != nullptr && other_table != table && other != nullptr && HeldAsText(*other);
+}
+
 bool Analysis::ExactTerm(const DMPREDICATE_S* node, const Operand& tested) const {
     if (node == nullptr || tested.kind != kColumn || tested.column == nullptr) {
         return false;
     }
     if (HeldAsText(*tested.column)) {
-        return ExactTextTerm(node);
+        return ExactTextTerm(node) || EqualTextColumn(node, tested);
     }
     if (!WholeNumberField(*tested.column)) {
         return false;

@@ -117,9 +117,14 @@ DMROWINDEX_S* KeyedRowIndexPlan(const Planning& planning, const DMBASETABLE_S* t
         return nullptr;
     }
     DMROWINDEX_S* index = ColumnIndex(planning, table);
-    if (index != nullptr) {
-        index->keyed = 1;
+    // A text read for its forms is found by key in one descent, and its
+    // index could hand out no start's row before it is whole, each then
+    // compared by the text order again: reading the table into it costs
+    // records that never pay.
+    if (index == nullptr || index->predicate->textforms) {
+        return nullptr;
     }
+    index->keyed = 1;
     return index;
 }
 
