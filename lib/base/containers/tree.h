@@ -34,7 +34,9 @@ using DUPNODE = tagDUPNODE;
 using PDUPNODE = tagDUPNODE*;
 
 struct tagNODE {
-    void* element;         // trees without duplicates; null in trees with them
+    // The element the node compares by: in a tree with duplicates that of
+    // its first DUPNODE, so that a descent reads no DUPNODE.
+    void* element;
     std::uint32_t lcount;  // nodes in the less subtree
     std::uint32_t gcount;  // nodes in the greater subtree
     tagNODE* less;
@@ -102,7 +104,7 @@ void* SearchLowerBound(PTREEPOS pos, Order&& order, bool strict) {
     for (PNODE node = pos->tree->root; node != nullptr;) {
         __builtin_prefetch(node->less);
         __builtin_prefetch(node->greater);
-        const int found = order(duplicates ? node->first->element : node->element);
+        const int found = order(node->element);
         if (strict ? found < 0 : found <= 0) {
             best = node;
             node = node->less;
@@ -191,7 +193,7 @@ PNODE SearchNode(const tagTREE& tree, Order&& order) {
         // The next level's node is read while this one compares.
         __builtin_prefetch(node->less);
         __builtin_prefetch(node->greater);
-        const int found = order(tree.duplicates != 0 ? node->first->element : node->element);
+        const int found = order(node->element);
         if (found == 0) {
             return node;
         }
