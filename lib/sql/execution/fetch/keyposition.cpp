@@ -3,6 +3,7 @@
 
 #include "lib/datasrc/keyonly.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/sql/execution/fetch/keyedwhere.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 
@@ -46,8 +47,23 @@ bool AllHold(DBCHANDLE queue, PRUNUNIT unit, KSLIST list) {
 }
 
 // Whether the current record passes the filters of the plan it was read by.
-bool VerifyFilters(DBCHANDLE queue, PRUNUNIT unit, const DMKEYPLAN_S* plan) {
-    return AllHold(queue, unit, plan->filterlist);
+// Where the table is read by its key plans alone, a filter that stands for
+// a term the plan compares every record it reads with (KeyPlanGuarantees)
+// holds already.
+bool VerifyFilters(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base,
+                   const DMKEYPLAN_S* plan) {
+    const bool by_plans_alone = base.rowindex == nullptr;
+    for (auto* node = plan->filterlist != nullptr ? plan->filterlist->first : nullptr;
+         node != nullptr; node = node->next) {
+        const auto* p = static_cast<const DMACCESSPREDICATE_S*>(node->element);
+        if (by_plans_alone && p->exactterm != nullptr && KeyPlanGuarantees(*plan, p->exactterm)) {
+            continue;
+        }
+        if (!EvaluateFilter(queue, unit, p->predicate)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether a plan before `plan` has delivered the current record already.
@@ -141,7 +157,7 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base, bool
         }
         // A record: the next call goes on from it.
         scan.SetStarted(true);
-        if ((!filtered_after && !VerifyFilters(queue, unit, base.keyplan)) ||
+        if ((!filtered_after && !VerifyFilters(queue, unit, base, base.keyplan)) ||
             (base.keyplan->disjoint == 0 && VerifyDuplicateRows(queue, unit, base, base.keyplan))) {
             if (DBCGetMsgCodeS(queue) < 0) {
                 break;
