@@ -46,23 +46,36 @@ bool AllHold(DBCHANDLE queue, PRUNUNIT unit, KSLIST list) {
     return true;
 }
 
-// Whether the current record passes the filters of the plan it was read by.
-// Where the table is read by its key plans alone, a filter that stands for
-// a term the plan compares every record it reads with (KeyPlanGuarantees)
-// holds already.
-bool VerifyFilters(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base,
-                   const DMKEYPLAN_S* plan) {
-    const bool by_plans_alone = base.rowindex == nullptr;
+// Whether a filter of `plan` holds already on every record the plan reads:
+// where the table is read by its key plans alone, a filter that stands for
+// a term the plan compares every record it reads with (KeyPlanGuarantees).
+bool FilterHeld(const DMBASETABLE_S& base, const DMKEYPLAN_S& plan,
+                const DMACCESSPREDICATE_S& filter) {
+    return base.rowindex == nullptr && filter.exactterm != nullptr &&
+           KeyPlanGuarantees(plan, filter.exactterm);
+}
+
+// Whether the current record passes the filters of the plan it was read by,
+// those the plan's reading does not guarantee.
+bool VerifyFilters(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, DMKEYPLAN_S* plan) {
+    constexpr int kAllHeld = 1;
+    constexpr int kSomeTested = 2;
+    if (plan->filtersheld == kAllHeld) {
+        return true;
+    }
+    bool all_held = true;
     for (auto* node = plan->filterlist != nullptr ? plan->filterlist->first : nullptr;
          node != nullptr; node = node->next) {
         const auto* p = static_cast<const DMACCESSPREDICATE_S*>(node->element);
-        if (by_plans_alone && p->exactterm != nullptr && KeyPlanGuarantees(*plan, p->exactterm)) {
+        if (FilterHeld(base, *plan, *p)) {
             continue;
         }
+        all_held = false;
         if (!EvaluateFilter(queue, unit, p->predicate)) {
             return false;
         }
     }
+    plan->filtersheld = all_held ? kAllHeld : kSomeTested;
     return true;
 }
 
