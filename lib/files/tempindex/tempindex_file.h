@@ -193,8 +193,9 @@ RECDESC SearchFirstEqual(Key& key, KSHANDLE cursor);
 // Places the cursor on the first element not less than the key's probe
 // (`strict`: greater than it) and returns it, or null without a position.
 // A probe whose order a leading text or binary component decides is taken
-// once, as in SearchFirstEqual.
-RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict);
+// once, as in SearchFirstEqual. With `equal`, whether the probe equals the
+// element returned.
+RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict, bool* equal = nullptr);
 // CompareNodes(&key, kProbe, element), by the deciding component as in
 // SearchBound where one decides.
 int ProbeOrder(Key& key, RECDESC element);
