@@ -70,6 +70,8 @@ bool KeyScan::HoldsOneForm(std::size_t c, DBCLEN length, const DBCVALUE& value) 
            DSKeyHoldsOneFormS(queue_, table_, plan_->ikey, length, Length(c));
 }
 
+// Held in one form alone, the text is read as its whole field: the text
+// padded with blanks.
 std::vector<std::string> KeyScan::RegionsOf(const PredicateState& state, const DBCVALUE& value,
                                             std::size_t width) {
     if (!state.forms_one) {
@@ -78,9 +80,24 @@ std::vector<std::string> KeyScan::RegionsOf(const PredicateState& state, const D
     std::vector<std::string> regions;
     std::string own = ks::dbc::TextForms::OwnRegion(TextOf(value), width);
     if (!own.empty()) {
+        own.resize(width, ' ');
         regions.push_back(std::move(own));
     }
     return regions;
+}
+
+// A record read in the whole field of a text the key holds in one form
+// alone holds the text: its comparison with the value is not made again.
+// Not so for the empty text (a field of blanks may read as NULL) or NULL.
+bool KeyScan::HoldsWholeField(std::size_t c, std::size_t region_bytes) {
+    const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+    const DBCVALUE* value = CurrentValue(state);
+    if (state == nullptr || !state->forms_one || value == nullptr ||
+        region_bytes != static_cast<std::size_t>(Length(c))) {
+        return false;
+    }
+    const std::string_view text = TextOf(*value);
+    return DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size())) > 0;
 }
 
 bool KeyScan::PutComponentBytes(std::size_t c, std::string_view bytes) {
@@ -128,8 +145,9 @@ bool KeyScan::JumpInRegion(std::size_t c, DBCLEN length, std::size_t region_byte
 }
 
 bool KeyScan::SettleInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes) {
+    const DMACCESSPREDICATE_S* held = HoldsWholeField(c, region_bytes) ? Chosen(c) : nullptr;
     for (;;) {
-        if (Classify(c, c) == Verdict::kInside) {
+        if (Classify(c, c, held) == Verdict::kInside) {
             return true;
         }
         if (Code() < 0 || !JumpInRegion(c, length, region_bytes)) {
