@@ -188,10 +188,6 @@ class KeyScan {
     // Whether the key holds `value` of component `c` (at key byte `length`)
     // in one form alone: neither it nor any record has a byte with others.
     bool HoldsOneForm(std::size_t c, DBCLEN length, const DBCVALUE& value);
-    // The regions of the forms of `value` in a field of `width` the reading
-    // of `state` starts: all of them, or the text's own alone.
-    static std::vector<std::string> RegionsOf(const PredicateState& state, const DBCVALUE& value,
-                                              std::size_t width);
     DBCRETURN FirstFormsPosition(std::size_t c, DBCLEN length);
     DBCRETURN NextFormsPosition(std::size_t c, DBCLEN length);
     // With a record read after one of the forms: it, or the first record
