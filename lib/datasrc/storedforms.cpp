@@ -175,6 +175,7 @@ bool TakeShared(const TABLEDATA& t, int key, KeyBytesSeen& seen) {
     }
     seen.changes = changes;
     seen.other_forms = found->other_forms;
+    seen.asked_count = 0;
     seen.records = found->records;
     seen.learned = true;
     return true;
@@ -190,6 +191,7 @@ DBCLEN KeyLength(const TABLEDATA& t, int key) {
 
 // Marks the key bytes of `record` that have other forms.
 void Note(const TABLEDATA& t, int key, const KSBYTE_T* record, KeyBytesSeen& seen) {
+    seen.asked_count = 0;
     std::size_t at = 0;
     ForKeyBytes(t, key, static_cast<DBCLEN>(seen.other_forms.size()),
                 [&](DBCLEN offset, DBCLEN count) {
@@ -213,6 +215,7 @@ bool Learn(TABLEDATA& t, int key, KeyBytesSeen& seen) {
     }
     seen.changes = ChangesOf(t);
     seen.other_forms.assign(static_cast<std::size_t>(KeyLength(t, key)), false);
+    seen.asked_count = 0;
     t.passing_read.count = 0;
     std::vector<KSBYTE_T> record(t.record.size());
     std::uint32_t length = 0;
@@ -232,6 +235,21 @@ bool Learn(TABLEDATA& t, int key, KeyBytesSeen& seen) {
     }
     Share(t, key, seen);
     return seen.learned;
+}
+
+// Whether no record holds a byte with other forms in the `count` key
+// bytes from `from`; false for bytes beyond the key.
+bool NoOtherForms(const KeyBytesSeen& seen, DBCLEN from, DBCLEN count) {
+    const auto end = static_cast<std::size_t>(from + count);
+    if (end > seen.other_forms.size()) {
+        return false;
+    }
+    for (auto at = static_cast<std::size_t>(from); at < end; ++at) {
+        if (seen.other_forms[at]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -273,16 +291,12 @@ bool DSKeyHoldsOneFormS(DBCHANDLE /*hMsgQueue*/, DBCHANDLE hTable, int iKey, DBC
         return false;
     }
     seen.stamp = stamp;
-    const auto end = static_cast<std::size_t>(From + Count);
-    if (end > seen.other_forms.size()) {
-        return false;
+    if (seen.asked_count != Count || seen.asked_from != From) {
+        seen.asked_from = From;
+        seen.asked_count = Count;
+        seen.asked_one_form = NoOtherForms(seen, From, Count);
     }
-    for (auto at = static_cast<std::size_t>(From); at < end; ++at) {
-        if (seen.other_forms[at]) {
-            return false;
-        }
-    }
-    return true;
+    return seen.asked_one_form;
 }
 
 void DSTableHeldS(DBCHANDLE hTable) {

@@ -77,6 +77,11 @@ struct KeyBytesSeen {
     ks::os::FileStamp stamp;        // a D-ISAM data file's status then
     std::vector<bool> other_forms;  // by key byte
     std::uint64_t records = 0;      // read when it last learned, kept when it forgets
+    // The bytes last asked about and the answer, while other_forms stays as
+    // it was then (asked_count 0: none).
+    DBCLEN asked_from = 0;
+    DBCLEN asked_count = 0;
+    bool asked_one_form = false;
 };
 
 struct tagTABLEDATA {

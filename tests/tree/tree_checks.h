@@ -100,8 +100,10 @@ inline std::uint32_t CheckSubtree(KSTREE tree, ks::tree::PNODE node, ks::tree::P
         fault += "wrong parent link; ";
     }
     if (tree->duplicates != 0) {
-        if (node->first == nullptr || node->last == nullptr || node->element != nullptr) {
+        if (node->first == nullptr || node->last == nullptr) {
             fault += "node without duplicates; ";
+        } else if (node->element != node->first->element) {
+            fault += "node not comparing by its first duplicate; ";
         } else {
             ks::tree::PDUPNODE previous = nullptr;
             for (ks::tree::PDUPNODE dup = node->first; dup != nullptr; dup = dup->next) {

@@ -112,7 +112,10 @@ class RandomTree : public ::testing::TestWithParam<Scenario> {
         auto* pos = static_cast<ks::tree::PTREEPOS>(cursor_);
         for (const bool strict : {false, true}) {
             const auto bound = strict ? high : low;
-            ASSERT_EQ(ks::tree::SearchLowerBound(pos, order, strict), ModelItem(bound));
+            bool equal = !found;
+            ASSERT_EQ(ks::tree::SearchLowerBound(pos, order, strict, &equal), ModelItem(bound));
+            // Equal only where the probe's first equal element is the bound.
+            ASSERT_EQ(equal, found && !strict);
             if (bound != model_.end()) {
                 ASSERT_EQ(At(KS_TR_NEXT), ModelItem(std::next(bound)));
             }

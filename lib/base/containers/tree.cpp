@@ -33,15 +33,13 @@ struct Descent {
 // level. Every node passed counts the new node at once, since it ends up
 // below them; when an equal element stops the descent, the caller takes
 // those counts back (CountInAncestors from the equal node).
-template <bool kDuplicates>
 Descent Descend(KSTREE tree, void* element) {
     ks_trcompare* const compare = tree->pproc;
     void* const param = tree->param;
     Descent descent;
     for (PNODE node = tree->root; node != nullptr;) {
         ks::tree::shape::PrefetchChildren(node);
-        void* key = kDuplicates ? node->first->element : node->element;
-        const int side = compare(param, element, key);
+        const int side = compare(param, element, node->element);
         if (side == 0) {
             descent.equal = node;
             return descent;
@@ -76,10 +74,11 @@ void Uncount(const Descent& descent) {
 // A node holding `element`: in a tree with duplicates inside a DUPNODE.
 PNODE NewNode(KSTREE tree, void* element) {
     PNODE node = ks::tree::nodes::Take(tree);
-    if (node == nullptr || tree->duplicates == 0) {
-        if (node != nullptr) {
-            node->element = element;
-        }
+    if (node == nullptr) {
+        return nullptr;
+    }
+    node->element = element;
+    if (tree->duplicates == 0) {
         return node;
     }
     PDUPNODE dup = ks::tree::nodes::TakeDup(tree);
@@ -119,10 +118,12 @@ int AppendDuplicate(KSTREE tree, PNODE node, void* element) {
     return 1;
 }
 
-// Unlinks `dup` from the duplicate chain of `node` and gives it back.
+// Unlinks `dup` from the duplicate chain of `node` and gives it back; the
+// node then compares by its new first element (null once none is left).
 void RemoveDuplicate(KSTREE tree, PNODE node, PDUPNODE dup) {
     (dup->previous != nullptr ? dup->previous->next : node->first) = dup->next;
     (dup->next != nullptr ? dup->next->previous : node->last) = dup->previous;
+    node->element = node->first != nullptr ? node->first->element : nullptr;
     ks::tree::nodes::GiveBackDup(tree, dup);
 }
 
@@ -202,8 +203,7 @@ int ks_trinsert(KSTREE Tree, void* pElement) {
     if (Tree == nullptr) {
         return 0;
     }
-    const Descent descent =
-        Tree->duplicates != 0 ? Descend<true>(Tree, pElement) : Descend<false>(Tree, pElement);
+    const Descent descent = Descend(Tree, pElement);
     if (descent.equal != nullptr) {
         ks::tree::shape::CountInAncestors(descent.equal, false);
         return Tree->duplicates != 0 ? AppendDuplicate(Tree, descent.equal, pElement) : 0;
@@ -218,11 +218,10 @@ int ks_trinsertnew(KSTREE Tree, void* pElement, void** pEqual) {
     if (Tree == nullptr) {
         return 0;
     }
-    const Descent descent =
-        Tree->duplicates != 0 ? Descend<true>(Tree, pElement) : Descend<false>(Tree, pElement);
+    const Descent descent = Descend(Tree, pElement);
     if (descent.equal != nullptr) {
         ks::tree::shape::CountInAncestors(descent.equal, false);
-        equal = Tree->duplicates != 0 ? descent.equal->first->element : descent.equal->element;
+        equal = descent.equal->element;
         return 0;
     }
     return AttachNew(Tree, descent, pElement);

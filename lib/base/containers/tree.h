@@ -34,7 +34,9 @@ using DUPNODE = tagDUPNODE;
 using PDUPNODE = tagDUPNODE*;
 
 struct tagNODE {
-    void* element;         // trees without duplicates; null in trees with them
+    // The element the node compares by: in a tree with duplicates that of
+    // its first DUPNODE, so that a descent reads no DUPNODE.
+    void* element;
     std::uint32_t lcount;  // nodes in the less subtree
     std::uint32_t gcount;  // nodes in the greater subtree
     tagNODE* less;
@@ -95,20 +97,26 @@ constexpr int kAllowDuplicates = 0x01;
 // before or equals (`strict`: before), by `order(element)` as SearchNode
 // has it, at its first equal element, and returns that; null without a
 // position where there is none. One descent without the cursor's moves.
+// With `equal`, whether the probe equals the element returned.
 template <typename Order>
-void* SearchLowerBound(PTREEPOS pos, Order&& order, bool strict) {
+void* SearchLowerBound(PTREEPOS pos, Order&& order, bool strict, bool* equal = nullptr) {
     const bool duplicates = pos->tree->duplicates != 0;
     PNODE best = nullptr;
+    bool best_equal = false;
     for (PNODE node = pos->tree->root; node != nullptr;) {
         __builtin_prefetch(node->less);
         __builtin_prefetch(node->greater);
-        const int found = order(duplicates ? node->first->element : node->element);
+        const int found = order(node->element);
         if (strict ? found < 0 : found <= 0) {
             best = node;
+            best_equal = found == 0;
             node = node->less;
         } else {
             node = node->greater;
         }
+    }
+    if (equal != nullptr) {
+        *equal = best_equal;
     }
     pos->node = best;
     pos->dupnode = best != nullptr && duplicates ? best->first : nullptr;
@@ -191,7 +199,7 @@ PNODE SearchNode(const tagTREE& tree, Order&& order) {
         // The next level's node is read while this one compares.
         __builtin_prefetch(node->less);
         __builtin_prefetch(node->greater);
-        const int found = order(tree.duplicates != 0 ? node->first->element : node->element);
+        const int found = order(node->element);
         if (found == 0) {
             return node;
         }

@@ -121,7 +121,7 @@ void* ks_trfind(KSTREE Tree, void* pElement) {
     if (node == nullptr) {
         return nullptr;
     }
-    return Tree->duplicates != 0 ? node->first->element : node->element;
+    return node->element;
 }
 
 void* ks_trsetpos(KSHANDLE Handle, int Pos, void* pElement) {

@@ -1,6 +1,7 @@
 // unity: alone
 // Reading a field: the dispatch by native type, text and bytes, the named
 // field types, and the empty value of a column outside the record.
+#include <cstdint>
 #include <cstring>
 
 #include "lib/datasrc/fields/fieldconvert.h"
@@ -17,7 +18,21 @@ void SetType(DBCVALUE* value, int type) {
     value->type = type;
 }
 
+// Whether the eight bytes at `bytes` are blanks.
+bool EightBlanks(const KSBYTE_T* bytes) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word == kBlanks;
+}
+
+// The length less trailing blanks and NULs; a field's padding of blanks
+// is passed eight bytes at a time.
 DBCLEN TrimmedLength(const KSBYTE_T* bytes, DBCLEN length) {
+    constexpr DBCLEN kEight = 8;
+    while (length >= kEight && EightBlanks(bytes + length - kEight)) {
+        length -= kEight;
+    }
     while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0')) {
         --length;
     }

@@ -1,6 +1,7 @@
 // The message queue: creating it, registering codes and records, moving, copying and reading them.
 #include "lib/dbc/messages/msgqueue.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -18,7 +19,7 @@ PMSGQUEUE Queue(DBCHANDLE handle) {
     return static_cast<PMSGQUEUE>(handle);
 }
 
-KSBYTE_T CodeBit(DBCRETURN code) {
+constexpr KSBYTE_T CodeBit(DBCRETURN code) {
     switch (code) {
         case DBC_INVALID_HANDLE:
             return DBC_CODE_INVALID_HANDLE;
@@ -36,6 +37,23 @@ KSBYTE_T CodeBit(DBCRETURN code) {
             return 0;
     }
 }
+
+// The code a queue's set of code bits answers, for every set: the first
+// of its codes in the order below.
+constexpr std::array<DBCRETURN, 64> kCodeOfBits = [] {
+    std::array<DBCRETURN, 64> codes{};
+    for (std::size_t bits = 0; bits < codes.size(); ++bits) {
+        codes[bits] = DBC_SUCCESS;
+        for (DBCRETURN code : {DBC_INVALID_HANDLE, DBC_ERROR, DBC_NO_DATA, DBC_NEED_DATA,
+                               DBC_STILL_EXECUTING, DBC_SUCCESS_WITH_INFO}) {
+            if ((bits & CodeBit(code)) != 0) {
+                codes[bits] = code;
+                break;
+            }
+        }
+    }
+    return codes;
+}();
 
 // Codes that may be set and cleared without a record.
 bool IsBareCode(DBCRETURN code) {
@@ -146,17 +164,7 @@ void DBCDestroyMsgQueueS(DBCHANDLE hMsgQueue) {
 
 DBCRETURN DBCGetMsgCodeS(DBCHANDLE hMsgQueue) {
     PMSGQUEUE queue = Queue(hMsgQueue);
-    // Most calls find no code at all.
-    if (queue == nullptr || queue->codes == 0) {
-        return DBC_SUCCESS;
-    }
-    for (DBCRETURN code : {DBC_INVALID_HANDLE, DBC_ERROR, DBC_NO_DATA, DBC_NEED_DATA,
-                           DBC_STILL_EXECUTING, DBC_SUCCESS_WITH_INFO}) {
-        if ((queue->codes & CodeBit(code)) != 0) {
-            return code;
-        }
-    }
-    return DBC_SUCCESS;
+    return queue == nullptr ? DBC_SUCCESS : kCodeOfBits[queue->codes & (kCodeOfBits.size() - 1)];
 }
 
 void DBCRegisterMsgCodeS(DBCHANDLE hMsgQueue, DBCRETURN SqlCode) {

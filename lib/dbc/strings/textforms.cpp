@@ -203,17 +203,6 @@ bool HoldsOtherForms(std::string_view bytes) {
                        [](char b) { return HasOtherForms(static_cast<unsigned char>(b)); });
 }
 
-std::string TextForms::OwnRegion(std::string_view text, std::size_t width) {
-    text = text.substr(
-        0, static_cast<std::size_t>(DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size()))));
-    if (text.size() > width) {
-        return {};
-    }
-    std::string own(text);
-    own.resize(std::min(text.size() + 1, width), ' ');
-    return own;
-}
-
 std::vector<std::string> TextForms::Regions() const {
     std::string main = text_;
     main.resize(width_, ' ');

@@ -51,10 +51,6 @@ class TextForms {
     // byte of it the bytes the other forms hold there after the same ones
     // before it. Each form begins with exactly one of them.
     std::vector<std::string> Regions() const;
-    // Of those, the one that holds `text` padded with blanks in a field of
-    // `width`: the text and the blank that begins its padding, or the whole
-    // field; none (empty) where the text is wider than the field.
-    static std::string OwnRegion(std::string_view text, std::size_t width);
 
   private:
     static constexpr int kRejected = -1;

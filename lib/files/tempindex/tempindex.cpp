@@ -292,11 +292,11 @@ bool TEMPStampHandleS(DBCHANDLE hFile, std::uint64_t& Serial, std::uint64_t& Cha
     if (handle == nullptr || handle->file == nullptr) {
         return false;
     }
-    // An open handle keeps its file from being deleted.
-    File& file = *handle->file;
-    std::lock_guard<std::mutex> file_lock(file.lock);
+    // An open handle keeps its file from being deleted; the count is one
+    // the file had at a moment of the call, as under the lock.
+    const File& file = *handle->file;
     Serial = file.serial;
-    Changes = file.changes;
+    Changes = file.changes.load(std::memory_order_acquire);
     return true;
 }
 

@@ -288,16 +288,16 @@ RECDESC SearchFirstEqual(Key& key, KSHANDLE cursor) {
     return ks_trsetpos(cursor, KS_TR_SEARCH_FIRST, kProbe);
 }
 
-RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict) {
+RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict, bool* equal) {
     auto* pos = static_cast<ks::tree::PTREEPOS>(cursor);
     std::uint32_t length = 0;
     if (const Component* c = DecidingComponent(key, length)) {
-        return SearchByComponent(key, *c, length, [pos, strict](auto&& order) {
-            return ks::tree::SearchLowerBound(pos, order, strict);
+        return SearchByComponent(key, *c, length, [pos, strict, equal](auto&& order) {
+            return ks::tree::SearchLowerBound(pos, order, strict, equal);
         });
     }
     auto order = [&key](void* element) { return CompareNodes(&key, kProbe, element); };
-    return ks::tree::SearchLowerBound(pos, order, strict);
+    return ks::tree::SearchLowerBound(pos, order, strict, equal);
 }
 
 int ProbeOrder(Key& key, RECDESC element) {

@@ -8,6 +8,7 @@
 // unique key is kept unique by the writes, which search before they insert.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -137,9 +138,11 @@ struct File {
     std::uint64_t generation = 0;
     // The file's number among all the process made, and a count of the
     // calls that may have changed its records: while both stay, a handle of
-    // the name reads what it read before.
+    // the name reads what it read before. The serial is set before the file
+    // is found by others; the count is raised under the lock and read
+    // without it by a handle's owner (TEMPStampHandleS).
     std::uint64_t serial = 0;
-    std::uint64_t changes = 0;
+    std::atomic<std::uint64_t> changes = 0;
     std::vector<KSBYTE_T> left;  // scratch records of the comparison
     std::vector<KSBYTE_T> right;
     // The memory store's blocks by number less one, as the comparison found
@@ -190,8 +193,9 @@ RECDESC SearchFirstEqual(Key& key, KSHANDLE cursor);
 // Places the cursor on the first element not less than the key's probe
 // (`strict`: greater than it) and returns it, or null without a position.
 // A probe whose order a leading text or binary component decides is taken
-// once, as in SearchFirstEqual.
-RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict);
+// once, as in SearchFirstEqual. With `equal`, whether the probe equals the
+// element returned.
+RECDESC SearchBound(Key& key, KSHANDLE cursor, bool strict, bool* equal = nullptr);
 // CompareNodes(&key, kProbe, element), by the deciding component as in
 // SearchBound where one decides.
 int ProbeOrder(Key& key, RECDESC element);

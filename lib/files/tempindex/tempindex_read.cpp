@@ -27,12 +27,13 @@ bool TakeIfLive(DBCHANDLE queue, Handle& handle, std::uint32_t position) {
 }
 
 // From the cursor's element on, in `direction`, the first record that is not
-// deleted (and, with `equal_to`, whose key still equals the probe); its
-// element or null.
-RECDESC FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, RECDESC element, int direction) {
+// deleted (and, with `equal_to`, whose key still equals the probe, which
+// `equal` says of the first element already); its element or null.
+RECDESC FirstLive(DBCHANDLE queue, Handle& handle, Key* equal_to, RECDESC element, int direction,
+                  bool equal = false) {
     KSHANDLE cursor = handle.keypostable[static_cast<std::size_t>(handle.readkey - 1)].recpos;
-    for (; element != nullptr; element = ks_trsetpos(cursor, direction, nullptr)) {
-        if (equal_to != nullptr && ProbeOrder(*equal_to, element) != 0) {
+    for (; element != nullptr; element = ks_trsetpos(cursor, direction, nullptr), equal = false) {
+        if (equal_to != nullptr && !equal && ProbeOrder(*equal_to, element) != 0) {
             return nullptr;
         }
         if (TakeIfLive(queue, handle, PositionOf(element))) {
@@ -91,11 +92,17 @@ bool Search(DBCHANDLE queue, Handle& handle, std::uint32_t keylen, int relation,
         case FH_EQUAL: {
             // Over the whole key the tree's own search finds the one node of
             // that value; a part of the key may match several nodes.
+            // Each search tells whether the element it found equals the
+            // probe: it is not compared again.
             RECDESC e = FirstInPlace(handle, key, cursor, last_key);
-            if (e == nullptr) {
-                e = keylen == 0 ? SearchFirstEqual(key, cursor) : SearchBound(key, cursor, false);
+            bool equal = e != nullptr;
+            if (e == nullptr && keylen == 0) {
+                e = SearchFirstEqual(key, cursor);
+                equal = e != nullptr;
+            } else if (e == nullptr) {
+                e = SearchBound(key, cursor, false, &equal);
             }
-            found = FirstLive(queue, handle, &key, e, KS_TR_NEXT);
+            found = FirstLive(queue, handle, &key, e, KS_TR_NEXT, equal);
             break;
         }
         case FH_GREATER_OR_EQUAL:

@@ -29,6 +29,10 @@ struct DMKEYPLAN_S {
     // (the half from 0 up of a range read in two halves), as its own key
     // tests tell.
     int disjoint;
+    // Row fetcher, learned at the plan's first record: 1 when every filter
+    // stands for a term the plan's reading guarantees, 2 when one does not,
+    // 0 not yet known.
+    int filtersheld;
 };
 
 // A dependency: `first` must be read before `second` gets its key values.

@@ -3,6 +3,8 @@
 // statement's heap, its join lists remade by the access planner.
 #pragma once
 
+#include <cstdint>
+
 #include "lib/base/containers/list.h"
 #include "lib/dbc/messages/types.h"
 #include "lib/sql/compiler/query/queryplan.h"
@@ -44,6 +46,11 @@ struct DMTABLE_S {
     int accesskey;     // key to read by, 0: none
     DBCLEN filter;     // code position of the condition to apply, -1: none
     KSLIST conjuncts;  // DMCONJUNCT_S* a member of a join tests once its row is read; may be null
+    // Row fetcher, of the first 32 conjuncts by their place in `conjuncts`:
+    // those whose guarantee by the table's key plans is known, and of them
+    // those guaranteed.
+    std::uint32_t conjunctsknown;
+    std::uint32_t conjunctsheld;
     union {
         DMBASETABLE_S base;  // DM_TABLE_BASE: a copy of the table's record
         DMJOINEDTABLE_S joined;

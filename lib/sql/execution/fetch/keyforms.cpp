@@ -10,8 +10,8 @@
 // table), or the value is no text, the records of the enclosing bytes are
 // read one after the other. Where neither the value nor any record of the
 // key holds a byte with other forms (DSKeyHoldsOneFormS), the text padded
-// with blanks is its only form the key holds: its own region is read alone,
-// with one start.
+// with blanks is its only form the key holds: its whole field is read
+// alone, with one start, and a record found there holds the text.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -50,6 +50,19 @@ std::string_view TextOf(const DBCVALUE& value) {
     return {value.data.string.data, static_cast<std::size_t>(length)};
 }
 
+// The text of `value` padded with blanks into the `width` bytes of
+// `field`; false where the text is wider.
+bool WholeField(const DBCVALUE& value, std::size_t width, KSTCHAR_T* field) {
+    std::string_view text = TextOf(value);
+    text = text.substr(
+        0, static_cast<std::size_t>(DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size()))));
+    if (text.size() > width) {
+        return false;
+    }
+    std::fill(std::copy(text.begin(), text.end(), field), field + width, ' ');
+    return true;
+}
+
 }  // namespace
 
 bool KeyScan::ReadsForms(std::size_t c) const {
@@ -70,17 +83,18 @@ bool KeyScan::HoldsOneForm(std::size_t c, DBCLEN length, const DBCVALUE& value) 
            DSKeyHoldsOneFormS(queue_, table_, plan_->ikey, length, Length(c));
 }
 
-std::vector<std::string> KeyScan::RegionsOf(const PredicateState& state, const DBCVALUE& value,
-                                            std::size_t width) {
-    if (!state.forms_one) {
-        return ks::dbc::TextForms(TextOf(value), width).Regions();
+// A record read in the whole field of a text the key holds in one form
+// alone holds the text: its comparison with the value is not made again.
+// Not so for the empty text (a field of blanks may read as NULL) or NULL.
+bool KeyScan::HoldsWholeField(std::size_t c, std::size_t region_bytes) {
+    const PredicateState* state = StateOf(queue_, unit_, Chosen(c), false);
+    const DBCVALUE* value = CurrentValue(state);
+    if (state == nullptr || !state->forms_one || value == nullptr ||
+        region_bytes != static_cast<std::size_t>(Length(c))) {
+        return false;
     }
-    std::vector<std::string> regions;
-    std::string own = ks::dbc::TextForms::OwnRegion(TextOf(value), width);
-    if (!own.empty()) {
-        regions.push_back(std::move(own));
-    }
-    return regions;
+    const std::string_view text = TextOf(*value);
+    return DBCStrLenS(text.data(), static_cast<DBCLEN>(text.size())) > 0;
 }
 
 bool KeyScan::PutComponentBytes(std::size_t c, std::string_view bytes) {
@@ -128,8 +142,9 @@ bool KeyScan::JumpInRegion(std::size_t c, DBCLEN length, std::size_t region_byte
 }
 
 bool KeyScan::SettleInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes) {
+    const DMACCESSPREDICATE_S* held = HoldsWholeField(c, region_bytes) ? Chosen(c) : nullptr;
     for (;;) {
-        if (Classify(c, c) == Verdict::kInside) {
+        if (Classify(c, c, held) == Verdict::kInside) {
             return true;
         }
         if (Code() < 0 || !JumpInRegion(c, length, region_bytes)) {
@@ -148,7 +163,12 @@ bool KeyScan::EnterRegion(std::size_t c, DBCLEN length, int region) {
         return false;
     }
     const auto width = static_cast<std::size_t>(Length(c));
-    const std::vector<std::string> regions = RegionsOf(*state, *value, width);
+    // Held in one form alone, the text is read as its whole field alone
+    // (WholeField); else region by region of its forms.
+    const std::vector<std::string> regions =
+        state->forms_one ? std::vector<std::string>{}
+                         : ks::dbc::TextForms(TextOf(*value), width).Regions();
+    const std::size_t count = state->forms_one ? 1 : regions.size();
     std::vector<KSBYTE_T> enclosing;
     if (length > 0) {
         const KSBYTE_T* record = nullptr;
@@ -158,15 +178,7 @@ bool KeyScan::EnterRegion(std::size_t c, DBCLEN length, int region) {
         }
         enclosing.assign(record, record + size);
     }
-    for (auto at = static_cast<std::size_t>(region); at <= regions.size(); ++at) {
-        const std::string& first = regions[at - 1];
-        state->forms_region = static_cast<int>(at);
-        state->forms_prefix = static_cast<int>(length) + static_cast<int>(first.size());
-        if (at > static_cast<std::size_t>(region) && !enclosing.empty() &&
-            DSSetCurrentRecordS(queue_, table_, enclosing.data(),
-                                static_cast<DBCLEN>(enclosing.size())) < 0) {
-            return false;
-        }
+    for (auto at = static_cast<std::size_t>(region); at <= count; ++at) {
         // The region's first bytes, the rest of the field NULs: a field of
         // up to kShortField bytes is made on the stack.
         std::array<KSTCHAR_T, kShortField> short_field{};
@@ -176,13 +188,28 @@ bool KeyScan::EnterRegion(std::size_t c, DBCLEN length, int region) {
             long_field.assign(width, '\0');
             field = long_field.data();
         }
-        std::copy_n(first.begin(), std::min(first.size(), width), field);
+        std::size_t region_bytes = width;
+        if (state->forms_one) {
+            if (!WholeField(*value, width, field)) {
+                break;
+            }
+        } else {
+            region_bytes = std::min(regions[at - 1].size(), width);
+            std::copy_n(regions[at - 1].begin(), region_bytes, field);
+        }
+        state->forms_region = static_cast<int>(at);
+        state->forms_prefix = static_cast<int>(length) + static_cast<int>(region_bytes);
+        if (at > static_cast<std::size_t>(region) && !enclosing.empty() &&
+            DSSetCurrentRecordS(queue_, table_, enclosing.data(),
+                                static_cast<DBCLEN>(enclosing.size())) < 0) {
+            return false;
+        }
         if (!PutComponentBytes(c, std::string_view(field, width))) {
             return false;
         }
         if (IsRow(Fetch(DS_FETCH_POSITION, state->forms_prefix, DS_POS_EQUAL))) {
             at_end_ = false;
-            if (SettleInRegion(c, length, first.size())) {
+            if (SettleInRegion(c, length, region_bytes)) {
                 return true;
             }
         }

@@ -3,6 +3,7 @@
 
 #include "lib/datasrc/keyonly.h"
 #include "lib/dbc/messages/msgqueue.h"
+#include "lib/sql/execution/fetch/keyedwhere.h"
 #include "lib/sql/execution/fetch/keyscan.h"
 #include "lib/sql/execution/fetch/rowfetcher.h"
 
@@ -45,9 +46,37 @@ bool AllHold(DBCHANDLE queue, PRUNUNIT unit, KSLIST list) {
     return true;
 }
 
-// Whether the current record passes the filters of the plan it was read by.
-bool VerifyFilters(DBCHANDLE queue, PRUNUNIT unit, const DMKEYPLAN_S* plan) {
-    return AllHold(queue, unit, plan->filterlist);
+// Whether a filter of `plan` holds already on every record the plan reads:
+// where the table is read by its key plans alone, a filter that stands for
+// a term the plan compares every record it reads with (KeyPlanGuarantees).
+bool FilterHeld(const DMBASETABLE_S& base, const DMKEYPLAN_S& plan,
+                const DMACCESSPREDICATE_S& filter) {
+    return base.rowindex == nullptr && filter.exactterm != nullptr &&
+           KeyPlanGuarantees(plan, filter.exactterm);
+}
+
+// Whether the current record passes the filters of the plan it was read by,
+// those the plan's reading does not guarantee.
+bool VerifyFilters(DBCHANDLE queue, PRUNUNIT unit, const DMBASETABLE_S& base, DMKEYPLAN_S* plan) {
+    constexpr int kAllHeld = 1;
+    constexpr int kSomeTested = 2;
+    if (plan->filtersheld == kAllHeld) {
+        return true;
+    }
+    bool all_held = true;
+    for (auto* node = plan->filterlist != nullptr ? plan->filterlist->first : nullptr;
+         node != nullptr; node = node->next) {
+        const auto* p = static_cast<const DMACCESSPREDICATE_S*>(node->element);
+        if (FilterHeld(base, *plan, *p)) {
+            continue;
+        }
+        all_held = false;
+        if (!EvaluateFilter(queue, unit, p->predicate)) {
+            return false;
+        }
+    }
+    plan->filtersheld = all_held ? kAllHeld : kSomeTested;
+    return true;
 }
 
 // Whether a plan before `plan` has delivered the current record already.
@@ -141,7 +170,7 @@ DBCRETURN FetchWithKey(DBCHANDLE queue, PRUNUNIT unit, DMBASETABLE_S& base, bool
         }
         // A record: the next call goes on from it.
         scan.SetStarted(true);
-        if ((!filtered_after && !VerifyFilters(queue, unit, base.keyplan)) ||
+        if ((!filtered_after && !VerifyFilters(queue, unit, base, base.keyplan)) ||
             (base.keyplan->disjoint == 0 && VerifyDuplicateRows(queue, unit, base, base.keyplan))) {
             if (DBCGetMsgCodeS(queue) < 0) {
                 break;

@@ -131,7 +131,8 @@ bool KeyScan::VerifyKeyValues(std::size_t first, std::size_t last) {
 // half from 0 up of a key that sorts negative values last: the bound is an
 // integer the field holds, so the start put no record below it within the
 // half, and what follows the half in the key is the negative values.
-KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
+KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last,
+                                   const DMACCESSPREDICATE_S* held) {
     if (!VerifyEnclosing(first)) {
         return Verdict::kOutside;
     }
@@ -155,7 +156,7 @@ KeyScan::Verdict KeyScan::Classify(std::size_t first, std::size_t last) {
                 p->column != nullptr && p->column->sequence != chosen->column->sequence &&
                 (p->column->length != chosen->column->length || p->type == DM_PREDICATE_LIST);
             if (p->column == nullptr || p->column->offset != chosen->column->offset ||
-                other_column || EvaluateAccessPredicate(p, &read)) {
+                other_column || p == held || EvaluateAccessPredicate(p, &read)) {
                 continue;
             }
             const int relation = GetRelation(p);

@@ -134,7 +134,9 @@ class KeyScan {
     // Whether the record read satisfies the components up to `last`.
     bool VerifyKeyValues(std::size_t first, std::size_t last);
     enum class Verdict { kOutside, kBelow, kInside };
-    Verdict Classify(std::size_t first, std::size_t last);
+    // `held`: a predicate the record is known to satisfy, not tested.
+    Verdict Classify(std::size_t first, std::size_t last,
+                     const DMACCESSPREDICATE_S* held = nullptr);
     bool VerifyEnclosing(std::size_t first);
     DBCRETURN Fetch(int orientation, DBCLEN length, int relation);
     // The code of the read just made, noting whether it left a record and
@@ -186,10 +188,6 @@ class KeyScan {
     // Whether the key holds `value` of component `c` (at key byte `length`)
     // in one form alone: neither it nor any record has a byte with others.
     bool HoldsOneForm(std::size_t c, DBCLEN length, const DBCVALUE& value);
-    // The regions of the forms of `value` in a field of `width` the reading
-    // of `state` starts: all of them, or the text's own alone.
-    static std::vector<std::string> RegionsOf(const PredicateState& state, const DBCVALUE& value,
-                                              std::size_t width);
     DBCRETURN FirstFormsPosition(std::size_t c, DBCLEN length);
     DBCRETURN NextFormsPosition(std::size_t c, DBCLEN length);
     // With a record read after one of the forms: it, or the first record
@@ -203,6 +201,9 @@ class KeyScan {
     // With a record of the region read: it, or the next one of the region
     // holding a form the tests take; false as SettleForms.
     bool SettleInRegion(std::size_t c, DBCLEN length, std::size_t region_bytes);
+    // Whether a record of the region of `region_bytes` holds the value of
+    // component `c` (a text held in one form alone, its whole field).
+    bool HoldsWholeField(std::size_t c, std::size_t region_bytes);
     // Whether the record read, failing upper bound `p` of text bytes on
     // component `c`, lies at or before the greatest field of a text the
     // bound takes: the padding of a shorter text, or a byte below the blank,

@@ -24,7 +24,8 @@ void ReleaseCurrent(PredicateState& state) {
 
 }  // namespace
 
-PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p, bool create) {
+PredicateState* NewStateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p,
+                           bool create) {
     auto* cell = static_cast<DBCEXECINTPTR*>(DBCGetDataAddressS(queue, unit, p->current));
     if (cell == nullptr) {
         DBCRegisterMsgS(queue, "HY000", 0, DBC_ERROR, "Key value outside the data area");

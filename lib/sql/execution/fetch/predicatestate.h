@@ -42,8 +42,22 @@ struct PredicateState {
     bool forms_one;
 };
 
+// StateOf where the state is not made yet, or the cell lies outside the
+// data area ("HY000").
+PredicateState* NewStateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p,
+                           bool create);
 // The state of `p`; made on first use when `create`, else null until then.
-PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p, bool create);
+// A key read asks for it several times a record: a state made answers
+// without a call.
+inline PredicateState* StateOf(DBCHANDLE queue, PRUNUNIT unit, const DMACCESSPREDICATE_S* p,
+                               bool create) {
+    const auto* cell =
+        static_cast<const DBCEXECINTPTR*>(ks::sql::machine::DataAddress(unit, p->current));
+    if (cell != nullptr && cell->p != nullptr) {
+        return static_cast<PredicateState*>(cell->p);
+    }
+    return NewStateOf(queue, unit, p, create);
+}
 // The current key value of `p`, or null when none has been computed.
 const DBCVALUE* CurrentValue(const PredicateState* state);
 // Replaces the current value by a copy of `value` (null: the null value);

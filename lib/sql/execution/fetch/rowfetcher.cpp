@@ -287,7 +287,7 @@ class Fetcher {
                 return;
             }
             Set(queue_, unit_, node->table.base.positioned, 1);
-            if (Passes(node->conjuncts, node->table.base) || Code() < 0) {
+            if (Passes(*node) || Code() < 0) {
                 return;
             }
         }
@@ -297,16 +297,17 @@ class Fetcher {
     // was found by: the predicate its row index matched, or those each of
     // its key plans tests every record it reads against, as the conjunct
     // compares (a table without a row index, read by its key plans).
-    bool Passes(KSLIST conjuncts, const DMBASETABLE_S& base) {
+    bool Passes(DMTABLE_S& entry) {
+        const DMBASETABLE_S& base = entry.table.base;
         const DMPREDICATE_S* matched = MatchedByIndex(base);
-        const KSLIST plans = base.rowindex == nullptr ? base.accesslist : nullptr;
-        for (auto* node = conjuncts != nullptr ? conjuncts->first : nullptr; node != nullptr;
-             node = node->next) {
+        std::uint32_t place = 0;
+        for (auto* node = entry.conjuncts != nullptr ? entry.conjuncts->first : nullptr;
+             node != nullptr; node = node->next, ++place) {
             const auto* conjunct = static_cast<const DMCONJUNCT_S*>(node->element);
             const DMBOOLEXPR_S* term = conjunct->term;
             if (term != nullptr && term->type == DM_BOOL_PREDICATE &&
                 ((matched != nullptr && term->data.predicate == matched) ||
-                 ks::sql::execution::EveryPlanGuarantees(plans, term->data.predicate))) {
+                 HeldByPlans(entry, place, term->data.predicate))) {
                 continue;
             }
             if (!Filter(conjunct->code)) {
@@ -314,6 +315,26 @@ class Fetcher {
             }
         }
         return true;
+    }
+
+    // Whether every key plan of the entry's table guarantees the predicate
+    // of conjunct `place` (the table read by its key plans alone); known
+    // once for the first 32 conjuncts, as the plans stay.
+    static bool HeldByPlans(DMTABLE_S& entry, std::uint32_t place, const DMPREDICATE_S* predicate) {
+        const DMBASETABLE_S& base = entry.table.base;
+        const KSLIST plans = base.rowindex == nullptr ? base.accesslist : nullptr;
+        constexpr std::uint32_t kKnown = 32;
+        if (place >= kKnown) {
+            return ks::sql::execution::EveryPlanGuarantees(plans, predicate);
+        }
+        const std::uint32_t bit = std::uint32_t{1} << place;
+        if ((entry.conjunctsknown & bit) == 0) {
+            if (ks::sql::execution::EveryPlanGuarantees(plans, predicate)) {
+                entry.conjunctsheld |= bit;
+            }
+            entry.conjunctsknown |= bit;
+        }
+        return (entry.conjunctsheld & bit) != 0;
     }
 
     const DMPREDICATE_S* MatchedByIndex(const DMBASETABLE_S& base) const {

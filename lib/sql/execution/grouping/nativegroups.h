@@ -36,6 +36,10 @@ class NativeGroups {
     // (the group key) without a search of the group table.
     void KeyBy(const DSTABLE_S* definition, int key);
     bool Keyed() const { return key_ > 0; }
+    // Whether a column of the group rows shows the value of its group's
+    // last row (neither grouped nor a set function), learned once a pass.
+    void ShowLastRows(bool shown) { last_rows_ = shown; }
+    bool ShowsLastRows() const { return last_rows_; }
     // Takes the group whose key the record buffer of `table` holds, when a
     // row of it was seen before.
     bool EnterKnown(DBCHANDLE queue, DBCHANDLE table);
@@ -57,6 +61,7 @@ class NativeGroups {
 
     std::vector<const SQLRESULTFUNCTION_S*> functions_;
     bool all_ = true;
+    bool last_rows_ = true;
     int marker_ = 0;
     std::vector<NativeAccumulator> slots_;  // groups × functions_
     std::size_t current_ = 0;               // first slot of the current group

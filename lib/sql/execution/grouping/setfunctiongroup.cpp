@@ -169,8 +169,8 @@ DBCRETURN AddCountedRows(DBCHANDLE queue, const DMQUERYPLAN_S* target, const Pas
 
 void KeyGroups(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target, const PassTable& table,
                NativeGroups& groups) {
-    if (target->group != nullptr && groups.All() &&
-        !AnySourceColumn(source, target, table, IsLastRowColumn)) {
+    groups.ShowLastRows(AnySourceColumn(source, target, table, IsLastRowColumn));
+    if (target->group != nullptr && groups.All() && !groups.ShowsLastRows()) {
         groups.KeyBy(table.definition, target->groupkey);
     }
 }
@@ -201,7 +201,10 @@ DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S
             return DBCGetMsgCodeS(queue);
         }
     }
-    if (groups.Any() && !known && groups.Enter(queue, table.handle) < 0) {
+    // Without GROUP BY the one group row, made before the pass, is the
+    // group its accumulators were started for.
+    if (groups.Any() && !known && target->group != nullptr &&
+        groups.Enter(queue, table.handle) < 0) {
         return DBCGetMsgCodeS(queue);
     }
     ForEachOf<RESULTFUNCTION>(target->setfunctionlist, [&](RESULTFUNCTION* function) {
@@ -211,7 +214,7 @@ DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S
     });
     // With every accumulator in memory the group row changes only for the
     // columns that show the last row's value.
-    const bool rewrite = !groups.All() || AnySourceColumn(source, target, table, IsLastRowColumn);
+    const bool rewrite = !groups.All() || groups.ShowsLastRows();
     if (DBCGetMsgCodeS(queue) < 0 || !rewrite ||
         PutLastRowColumns(queue, unit, source, target, table) < 0) {
         return DBCGetMsgCodeS(queue);

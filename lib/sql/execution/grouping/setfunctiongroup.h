@@ -37,8 +37,9 @@ DBCRETURN SetFunctionGroupBy(DBCHANDLE queue, PRUNUNIT unit, const DMQUERYPLAN_S
                              const DMQUERYPLAN_S* target, const PassTable& table,
                              NativeGroups& groups, DistinctValues& distinct);
 
-// Lets `groups` know the groups of `target` by their keys when every set
-// function folds there and no column shows the last row's value.
+// Tells `groups` whether a column of `target` shows the last row's value,
+// and lets it know the groups by their keys when every set function folds
+// there and none does.
 void KeyGroups(const DMQUERYPLAN_S* source, const DMQUERYPLAN_S* target, const PassTable& table,
                NativeGroups& groups);
 
