@@ -437,7 +437,7 @@ TEST(StandinPartial, LacksTheNamesThatMbpLibrariesLack) {
     ks::os::DynamicLibrary library;
     ASSERT_TRUE(library.Load(ks::test::StandinPath(KS_ISAM_PARTIAL_FILE))) << library.error();
     for (const char* missing : {"isdelrec", "isflush", "islock", "isrewrec", "isunlock", "isreclen",
-                                "isstat3", "isstat4"}) {
+                                "isstat3", "isstat4", "isreadrun"}) {
         EXPECT_EQ(library.Symbol(missing), nullptr) << missing;
     }
     for (const char* present : {"isopen", "isread", "iserrno", "isstat2"}) {

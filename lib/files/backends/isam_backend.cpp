@@ -288,6 +288,40 @@ bool SameKeyStart(const KeyDescription& desc, int keylen, const char* a, const c
     return same;
 }
 
+// The number of the key's first bytes whose places in the record are the
+// bytes of `spans`, all of them and no other; 0 where they are not.
+int RunKeyLength(const KeyDescription& desc, const RecordSpan* spans, std::size_t count) {
+    auto in_spans = [&](std::size_t place) {
+        return std::any_of(spans, spans + count, [place](const RecordSpan& span) {
+            return place >= span.offset && place - span.offset < span.length;
+        });
+    };
+    // The longest run of first key bytes inside the spans.
+    std::size_t first = 0;
+    bool inside = true;
+    ForKeyBytes(desc, [&](std::size_t place, std::size_t) {
+        inside = inside && in_spans(place);
+        first += inside ? 1 : 0;
+    });
+    // Each span byte is one of them.
+    auto among_first = [&](std::size_t place) {
+        bool found = false;
+        ForKeyBytes(desc, [&](std::size_t key_place, std::size_t at) {
+            found = found || (at < first && key_place == place);
+        });
+        return found;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t place = spans[i].offset; place - spans[i].offset < spans[i].length;
+             ++place) {
+            if (!among_first(place)) {
+                return 0;
+            }
+        }
+    }
+    return static_cast<int>(first);
+}
+
 // Reads ahead for a start of `mode` over `keylen` bytes of `record`'s key:
 // 0 with the record held, or the library's failure (nothing held;
 // kNoRecord where an equal start on a shorter key finds none).
@@ -551,6 +585,42 @@ struct Operations {
         return AfterRead(queue, in.calls, *data, result, lock_flag, length, true);
     }
 
+    // See IsamReadNextPassing. The library takes the key value from the
+    // record buffer, where it delivers the run's last record.
+    static bool ReadNextPassingS(DBCHANDLE queue, DBCHANDLE handle, const RecordSpan* spans,
+                                 std::size_t count, const void* current,
+                                 std::uint32_t current_length, std::uint64_t& passed,
+                                 std::uint32_t* length, void* record, void* previous,
+                                 bool& run_ended) {
+        run_ended = false;
+        FileData* data = FileOf(handle);
+        if (data == nullptr || current == nullptr || record == nullptr ||
+            data->format == isam::kVariableFormat || data->started_key < 0 ||
+            current_length != static_cast<std::uint32_t>(data->maxreclen) ||
+            data->lock_mode == cisam::kAutoLock || data->isolation_mode != 0) {
+            return false;
+        }
+        const int keylen = RunKeyLength(
+            data->indexlist[static_cast<std::size_t>(data->started_key)], spans, count);
+        Instance& in = In();
+        Lock lock(in.mutex);
+        if (keylen == 0 || data->locked != 0 || data->ahead.held ||
+            !in.calls.readsruns(data->file)) {
+            return false;
+        }
+        auto* bytes = static_cast<char*>(record);
+        std::copy_n(static_cast<const char*>(current), current_length, bytes);
+        unsigned int run = 0;
+        const int result = in.calls.isreadrun(data->file, bytes, keylen, &run);
+        passed += run;
+        run_ended = result == 0 && run > 0;
+        AfterRead(queue, in.calls, *data, result, 0, length, true);
+        if (run_ended && previous != nullptr && previous != current && length != nullptr) {
+            std::copy_n(bytes, *length, static_cast<char*>(previous));
+        }
+        return true;
+    }
+
     static DBCRETURN StartS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
                             std::uint32_t key_length, int relation, void* record) {
         FileData* data = FileOf(handle);
@@ -811,6 +881,32 @@ KS_ISAM_BACKEND_DEFINE(CISAM, FH_CISAM, kCisamBackEnd)
 KS_ISAM_BACKEND_DEFINE(DISAM, FH_DISAM, kDisamBackEnd)
 KS_ISAM_BACKEND_DEFINE(MBP1K, FH_MBP1K, kMbp1kBackEnd)
 KS_ISAM_BACKEND_DEFINE(MBP4K, FH_MBP4K, kMbp4kBackEnd)
+
+bool IsamReadNextPassing(FHFILETYPE Type, DBCHANDLE hMsgQueue, DBCHANDLE hFile,
+                         const RecordSpan* Spans, std::size_t Count, const void* Current,
+                         std::uint32_t CurrentLength, std::uint64_t& Passed, std::uint32_t* Length,
+                         void* Record, void* Previous, bool& RunEnded) {
+    RunEnded = false;
+    // Only a handle the back end of its type opened itself.
+    auto pass = [&](auto operations, const BackEnd& own) {
+        return BackEndOf(Type) == &own &&
+               decltype(operations)::ReadNextPassingS(hMsgQueue, hFile, Spans, Count, Current,
+                                                      CurrentLength, Passed, Length, Record,
+                                                      Previous, RunEnded);
+    };
+    switch (Type) {
+        case FH_CISAM:
+            return pass(Operations<FH_CISAM>{}, kCisamBackEnd);
+        case FH_DISAM:
+            return pass(Operations<FH_DISAM>{}, kDisamBackEnd);
+        case FH_MBP1K:
+            return pass(Operations<FH_MBP1K>{}, kMbp1kBackEnd);
+        case FH_MBP4K:
+            return pass(Operations<FH_MBP4K>{}, kMbp4kBackEnd);
+        default:
+            return false;
+    }
+}
 
 IsamPause SetIsamPause(IsamPause pause) {
     IsamPause previous = pause_;

@@ -58,6 +58,10 @@ struct CallLayer {
     int (*isrewcurr)(int, char*);
     int (*isdelcurr)(int);
     int (*isrelease)(int);
+    // The stand-in library's read of a key's run, on the files `readsruns`
+    // says it serves.
+    int (*isreadrun)(int, char*, int, unsigned int*);
+    bool (*readsruns)(int);
     int* iserrno;
     int* iserrio;
     int* isreclen;
