@@ -303,13 +303,19 @@ int RunKeyLength(const KeyDescription& desc, const RecordSpan* spans, std::size_
         inside = inside && in_spans(place);
         first += inside ? 1 : 0;
     });
-    // Each span byte is one of them.
+    // Each span byte is one of them: inside a part, within its share of them.
     auto among_first = [&](std::size_t place) {
-        bool found = false;
-        ForKeyBytes(desc, [&](std::size_t key_place, std::size_t at) {
-            found = found || (at < first && key_place == place);
-        });
-        return found;
+        std::size_t at = 0;
+        for (const isam::KeyPart& part : desc.parts) {
+            const auto offset = static_cast<std::size_t>(part.offset);
+            const std::size_t share =
+                std::min(static_cast<std::size_t>(part.length), first - std::min(first, at));
+            if (place >= offset && place - offset < share) {
+                return true;
+            }
+            at += static_cast<std::size_t>(part.length);
+        }
+        return false;
     };
     for (std::size_t i = 0; i < count; ++i) {
         for (std::size_t place = spans[i].offset; place - spans[i].offset < spans[i].length;
