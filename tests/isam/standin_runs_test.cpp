@@ -16,11 +16,7 @@ using namespace ks::cisam;
 using ks::test::MakeKeyDesc;
 using ks::test::Record;
 
-constexpr int kRunReclen = 20;
-
-// id (4 bytes), group (2 bytes), name. By group: AA 0001; AB 0003, 0002;
-// BA 0005; BB 0004 (duplicates in record-number order).
-const char* const kRunRows[] = {"0003ABcarol", "0001AAalice", "0005BAeve", "0002ABbob", "0004BBdave"};
+constexpr int kRunReclen = ks::test::kStandinReclen;
 
 using ReadRunEntry = int (*)(int, char*, int, unsigned int*);
 
@@ -35,7 +31,7 @@ class StandinRunTest : public ::testing::Test {
         int fd = isam_.isbuild(name_.data(), kRunReclen, &primary_, kInOut | kExclusiveLock);
         ASSERT_GE(fd, 0) << *isam_.iserrno;
         ASSERT_EQ(isam_.isaddindex(fd, &group_), 0) << *isam_.iserrno;
-        for (const char* row : kRunRows) {
+        for (const char* row : ks::test::kStandinRows) {
             std::vector<char> record = Record(row, kRunReclen);
             ASSERT_EQ(isam_.iswrite(fd, record.data()), 0) << *isam_.iserrno;
         }
