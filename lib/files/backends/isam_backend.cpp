@@ -618,6 +618,11 @@ struct Operations {
         std::copy_n(static_cast<const char*>(current), current_length, bytes);
         unsigned int run = 0;
         const int result = in.calls.isreadrun(data->file, bytes, keylen, &run);
+        if (result != 0 && run > 0) {
+            // Records passed, the last of which could not be read: no count stands.
+            RegisterStatusError(queue, "Error reading a record of file ", *data, in.calls);
+            return true;
+        }
         passed += run;
         run_ended = result == 0 && run > 0;
         AfterRead(queue, in.calls, *data, result, 0, length, true);
