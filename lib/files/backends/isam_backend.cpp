@@ -606,8 +606,15 @@ struct Operations {
             data->lock_mode == cisam::kAutoLock || data->isolation_mode != 0) {
             return false;
         }
-        const int keylen = RunKeyLength(
-            data->indexlist[static_cast<std::size_t>(data->started_key)], spans, count);
+        FileData::RunKey& known = data->run_key;
+        if (known.key != data->started_key ||
+            !SameSpanList(spans, count, known.spans.data(), known.spans.size())) {
+            known.key = data->started_key;
+            known.spans.assign(spans, spans + count);
+            known.length = RunKeyLength(
+                data->indexlist[static_cast<std::size_t>(data->started_key)], spans, count);
+        }
+        const int keylen = known.length;
         Instance& in = In();
         Lock lock(in.mutex);
         if (keylen == 0 || data->locked != 0 || data->ahead.held ||
