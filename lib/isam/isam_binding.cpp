@@ -14,7 +14,7 @@ constexpr const char* kEntryNames[kIsamEntryCount] = {
     "isaddindex", "isbuild",     "isclose",   "isdelcurr", "isdelete", "isdelrec",  "iserase",
     "isflush",    "isindexinfo", "islock",    "isopen",    "isread",   "isrelease", "isrewcurr",
     "isrewrec",   "isrewrite",   "isstart",   "isunlock",  "iswrite",  "isbegin",   "iscommit",
-    "isrollback", "isrecover",   "iscleanup", "isrename", "isreadrun"};
+    "isrollback", "isrecover",   "iscleanup", "isrename",  "isreadrun"};
 
 // The entries that the mbp libraries do not offer: five calls on a file and
 // every call on no file. The read of a run is bound wherever it is found.

@@ -72,9 +72,8 @@ constexpr std::uint32_t kEntriesSettingRecnum =
     EntryBit(IsamEntry::kRead) | EntryBit(IsamEntry::kRewCurr) | EntryBit(IsamEntry::kRewRec) |
     EntryBit(IsamEntry::kRewrite) | EntryBit(IsamEntry::kStart) | EntryBit(IsamEntry::kWrite) |
     EntryBit(IsamEntry::kReadRun);
-constexpr std::uint32_t kEntriesSettingReclen = EntryBit(IsamEntry::kRead) |
-                                                EntryBit(IsamEntry::kIndexInfo) |
-                                                EntryBit(IsamEntry::kReadRun);
+constexpr std::uint32_t kEntriesSettingReclen =
+    EntryBit(IsamEntry::kRead) | EntryBit(IsamEntry::kIndexInfo) | EntryBit(IsamEntry::kReadRun);
 constexpr std::uint32_t kEntriesTakingReclen =
     EntryBit(IsamEntry::kWrite) | EntryBit(IsamEntry::kRewrite) | EntryBit(IsamEntry::kRewCurr) |
     EntryBit(IsamEntry::kRewRec) | EntryBit(IsamEntry::kBuild);

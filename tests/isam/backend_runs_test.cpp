@@ -28,8 +28,8 @@ constexpr const char* kPassAttributes =
     "{Unique=No;Components={{Offset=4;Length=2}}}}";
 
 // By key 2: AA 0010; BB 0030, 0040, 0080; CC 0045, 0050, 0070.
-const char* const kPassRows[] = {"0010AAten",   "0030BBthirty", "0040BBforty",  "0045CCfifty-4",
-                                "0050CCfifty", "0070CCseventy", "0080BBeighty"};
+const char* const kPassRows[] = {"0010AAten",   "0030BBthirty",  "0040BBforty", "0045CCfifty-4",
+                                 "0050CCfifty", "0070CCseventy", "0080BBeighty"};
 
 struct RunCase {
     const char* label;
@@ -65,7 +65,8 @@ std::string RunsTranscript(BoundInstance& be, FHFILETYPE type, const std::string
                            int& by_library) {
     std::string out;
     EXPECT_EQ(be->create_file(be.queue(), name.c_str(), kPassAttributes), DBC_SUCCESS);
-    DBCHANDLE file = be->open_file(be.queue(), name.c_str(), "Mode=IO;Lock=Manual", kPassAttributes);
+    DBCHANDLE file =
+        be->open_file(be.queue(), name.c_str(), "Mode=IO;Lock=Manual", kPassAttributes);
     EXPECT_NE(file, nullptr);
     if (file == nullptr) {
         return be.Outcome(DBC_ERROR);

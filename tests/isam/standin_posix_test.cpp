@@ -121,10 +121,8 @@ TEST_F(StandinProcessTest, AKeysRunCountsWhatAnotherProcessChanged) {
         const char* run;  // "<passed> <first 4 bytes delivered>"
     };
     const RunStep steps[] = {
-        {true, "0002second", "1 0002"},
-        {true, "0003third", "2 0003"},
-        {true, "0104other", "2 0003"},
-        {false, "0002", "1 0003"},
+        {true, "0002second", "1 0002"}, {true, "0003third", "2 0003"},
+        {true, "0104other", "2 0003"},  {false, "0002", "1 0003"},
         {false, "0003", "0 0104"},
     };
     for (const RunStep& step : steps) {

@@ -23,8 +23,7 @@ using ReadRunEntry = int (*)(int, char*, int, unsigned int*);
 class StandinRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(isam_.Bind(ks::test::StandinPath(KS_ISAM_MBP4K_FILE)))
-            << isam_.library.error();
+        ASSERT_TRUE(isam_.Bind(ks::test::StandinPath(KS_ISAM_MBP4K_FILE))) << isam_.library.error();
         read_run_ = reinterpret_cast<ReadRunEntry>(isam_.library.Symbol("isreadrun"));
         ASSERT_NE(read_run_, nullptr);
         name_ = dir_.File("runs");
