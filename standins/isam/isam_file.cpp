@@ -622,7 +622,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
             at = entries.Previous(end);
             break;
         case kNext:
-            at = NextPlace();
+            at = NextPlace(entries, cursor);
             break;
         case kPrevious:
             at = entries.Previous(fresh_  ? entries.Above(pos_)
@@ -680,7 +680,7 @@ int IsamFile::ReadRun(char* record, int keylen, std::uint32_t& passed, RecordRes
             probe_);
     probe_.resize(static_cast<std::size_t>(keylen));
     const KeyIndex::Place end = entries.end();
-    KeyIndex::Place at = NextPlace();
+    KeyIndex::Place at = NextPlace(entries, Cursor());
     if (at == end) {
         return kEndOfFile;
     }
@@ -690,21 +690,6 @@ int IsamFile::ReadRun(char* record, int keylen, std::uint32_t& passed, RecordRes
         ++passed;
     }
     return Deliver(last != end ? last : at, record, kNext, result);
-}
-
-KeyIndex::Place IsamFile::NextPlace() const {
-    const KeyIndex& entries = state_->indexes[current_index_].entries;
-    const KeyIndex::Place cursor = Cursor();
-    const bool known = cursor != entries.end();
-    return fresh_  ? (known ? cursor : entries.AtOrAbove(pos_))
-           : known ? entries.Next(cursor)
-                   : entries.Above(pos_);
-}
-
-KeyIndex::Place IsamFile::Cursor() const {
-    return cursor_ && cursor_generation_ == state_->generation
-               ? *cursor_
-               : state_->indexes[current_index_].entries.end();
 }
 
 int IsamFile::Deliver(KeyIndex::Place at, char* record, int mode, RecordResult& result) {

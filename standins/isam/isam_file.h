@@ -129,9 +129,19 @@ class IsamFile {
     int Deliver(KeyIndex::Place at, char* record, int mode, RecordResult& result);
     // The entry of the current index at `pos_`, found without a search while
     // the indexes are as they were when it was kept; else the end.
-    KeyIndex::Place Cursor() const;
-    // The entry a read next of the current index delivers; the end where none.
-    KeyIndex::Place NextPlace() const;
+    KeyIndex::Place Cursor() const {
+        return cursor_ && cursor_generation_ == state_->generation
+                   ? *cursor_
+                   : state_->indexes[current_index_].entries.end();
+    }
+    // The entry a read next delivers from `cursor` (Cursor()) in `entries`,
+    // the current index's; the end where none.
+    KeyIndex::Place NextPlace(const KeyIndex& entries, KeyIndex::Place cursor) const {
+        const bool known = cursor != entries.end();
+        return fresh_  ? (known ? cursor : entries.AtOrAbove(pos_))
+               : known ? entries.Next(cursor)
+                       : entries.Above(pos_);
+    }
     void IndexesChanged() {
         ++state_->generation;
         cursor_.reset();
