@@ -328,6 +328,23 @@ int RunKeyLength(const KeyDescription& desc, const RecordSpan* spans, std::size_
     return static_cast<int>(first);
 }
 
+// RunKeyLength on the key the file reads by (0 where none), kept by the file
+// for the next passing read of the same spans.
+int RunKeyLengthOf(FileData& data, const RecordSpan* spans, std::size_t count) {
+    if (data.started_key < 0) {
+        return 0;
+    }
+    FileData::RunKey& known = data.run_key;
+    if (known.key != data.started_key ||
+        !SameSpanList(spans, count, known.spans.data(), known.spans.size())) {
+        known.key = data.started_key;
+        known.spans.assign(spans, spans + count);
+        known.length =
+            RunKeyLength(data.indexlist[static_cast<std::size_t>(data.started_key)], spans, count);
+    }
+    return known.length;
+}
+
 // Reads ahead for a start of `mode` over `keylen` bytes of `record`'s key:
 // 0 with the record held, or the library's failure (nothing held;
 // kNoRecord where an equal start on a shorter key finds none).
@@ -601,28 +618,22 @@ struct Operations {
         run_ended = false;
         FileData* data = FileOf(handle);
         if (data == nullptr || current == nullptr || record == nullptr ||
-            data->format == isam::kVariableFormat || data->started_key < 0 ||
+            data->format == isam::kVariableFormat ||
             current_length != static_cast<std::uint32_t>(data->maxreclen) ||
             data->lock_mode == cisam::kAutoLock || data->isolation_mode != 0) {
             return false;
         }
-        FileData::RunKey& known = data->run_key;
-        if (known.key != data->started_key ||
-            !SameSpanList(spans, count, known.spans.data(), known.spans.size())) {
-            known.key = data->started_key;
-            known.spans.assign(spans, spans + count);
-            known.length = RunKeyLength(
-                data->indexlist[static_cast<std::size_t>(data->started_key)], spans, count);
-        }
-        const int keylen = known.length;
         Instance& in = In();
         Lock lock(in.mutex);
+        const int keylen = RunKeyLengthOf(*data, spans, count);
         if (keylen == 0 || data->locked != 0 || data->ahead.held ||
             !in.calls.readsruns(data->file)) {
             return false;
         }
         auto* bytes = static_cast<char*>(record);
-        std::copy_n(static_cast<const char*>(current), current_length, bytes);
+        if (record != current) {
+            std::copy_n(static_cast<const char*>(current), current_length, bytes);
+        }
         unsigned int run = 0;
         const int result = in.calls.isreadrun(data->file, bytes, keylen, &run);
         if (result != 0 && run > 0) {
