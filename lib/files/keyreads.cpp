@@ -2,6 +2,7 @@
 #include "lib/files/keyreads.h"
 
 #include "lib/files/backend.h"
+#include "lib/files/backends/isam_backend.h"
 #include "lib/files/backends/mf_backend.h"
 #include "lib/files/fh.h"
 #include "lib/files/tempindex/tempindex.h"
@@ -53,7 +54,8 @@ bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spa
                                      Passed, Length, Record, Previous, RunEnded);
     }
     if (file->type != FH_TEMP || BackEndOf(FH_TEMP) != &kTempBackEnd) {
-        return false;
+        return IsamReadNextPassing(file->type, hMsgQueue, file->handle, Spans, Count, Current,
+                                   CurrentLength, Passed, Length, Record, Previous, RunEnded);
     }
     return TEMPReadNextPassingS(hMsgQueue, file->handle, Spans, Count, Current, CurrentLength,
                                 Passed, Length, Record, Previous);

@@ -55,16 +55,18 @@ inline bool SameSpans(const KSBYTE_T* left, const KSBYTE_T* right, const RecordS
 // `Previous` (room for a record) receives the last record passed, where
 // one was, after the last comparison: it may be `Current`'s buffer. Where
 // the back end knows the run's end without reading past it (the bridge
-// counted the key's entries of the current value and passed them all),
-// `*RunEnded` is set and the last record passed is the one in `Record`,
-// counted in `Passed`, with the code 0; no other record was read. The
-// back end walks its key without copying the records passed (temporary
-// files; Micro Focus files read key-only by an alternate key whose bytes
-// the spans are, where the bridge walks GnuCOBOL's trees); true then, with
-// the outcome in the queue. False, with nothing read or reported, where
-// the back end cannot (another file type, a file not read on by a key, a
-// pending start, records of another length than `CurrentLength`, a span
-// outside the record).
+// counted the key's entries of the current value and passed them all; the
+// stand-in ISAM library passed the run in one call), `*RunEnded` is set and
+// the last record passed is the one in `Record`, counted in `Passed`, with
+// the code 0; no other record was read. The back end walks its key without
+// copying the records passed (temporary files; Micro Focus files read
+// key-only by an alternate key whose bytes the spans are, where the bridge
+// walks GnuCOBOL's trees; local ISAM files of the stand-in library where the
+// spans are the first bytes of the key read by, see IsamReadNextPassing);
+// true then, with the outcome in the queue. False, with nothing read or
+// reported, where the back end cannot (another file type, a file not read
+// on by a key, a pending start, records of another length than
+// `CurrentLength`, a span outside the record).
 bool ReadNextPassing(DBCHANDLE hMsgQueue, DBCHANDLE hFile, const RecordSpan* Spans,
                      std::size_t Count, const void* Current, std::uint32_t CurrentLength,
                      std::uint64_t& Passed, std::uint32_t* Length, void* Record, void* Previous,

@@ -14,14 +14,15 @@ constexpr const char* kEntryNames[kIsamEntryCount] = {
     "isaddindex", "isbuild",     "isclose",   "isdelcurr", "isdelete", "isdelrec",  "iserase",
     "isflush",    "isindexinfo", "islock",    "isopen",    "isread",   "isrelease", "isrewcurr",
     "isrewrec",   "isrewrite",   "isstart",   "isunlock",  "iswrite",  "isbegin",   "iscommit",
-    "isrollback", "isrecover",   "iscleanup", "isrename"};
+    "isrollback", "isrecover",   "iscleanup", "isrename",  "isreadrun"};
 
 // The entries that the mbp libraries do not offer: five calls on a file and
-// every call on no file.
+// every call on no file. The read of a run is bound wherever it is found.
 bool MbpLacks(IsamEntry entry) {
     return entry == IsamEntry::kDelRec || entry == IsamEntry::kFlush || entry == IsamEntry::kLock ||
            entry == IsamEntry::kRewRec || entry == IsamEntry::kUnlock ||
-           static_cast<int>(entry) >= static_cast<int>(IsamEntry::kBegin);
+           (static_cast<int>(entry) >= static_cast<int>(IsamEntry::kBegin) &&
+            entry != IsamEntry::kReadRun);
 }
 
 template <typename T>

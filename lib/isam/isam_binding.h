@@ -31,7 +31,9 @@ struct IsamStatus {
 enum class IsamFlavour { kCisam, kDisam, kMbp };
 
 // The entries the call layer calls: those on a file in the order of their
-// names, then the transaction and maintenance calls on no file.
+// names, then the transaction and maintenance calls on no file, then the
+// stand-in library's own read of a key's run (isreadrun), which other
+// libraries lack.
 enum class IsamEntry {
     kAddIndex,
     kBuild,
@@ -58,8 +60,9 @@ enum class IsamEntry {
     kRecover,
     kCleanup,
     kRename,
+    kReadRun,
 };
-constexpr int kIsamEntryCount = 25;
+constexpr int kIsamEntryCount = 26;
 
 constexpr std::uint32_t EntryBit(IsamEntry entry) {
     return std::uint32_t{1} << static_cast<int>(entry);
@@ -67,9 +70,10 @@ constexpr std::uint32_t EntryBit(IsamEntry entry) {
 constexpr std::uint32_t kEntriesSettingRecnum =
     EntryBit(IsamEntry::kDelCurr) | EntryBit(IsamEntry::kDelete) | EntryBit(IsamEntry::kDelRec) |
     EntryBit(IsamEntry::kRead) | EntryBit(IsamEntry::kRewCurr) | EntryBit(IsamEntry::kRewRec) |
-    EntryBit(IsamEntry::kRewrite) | EntryBit(IsamEntry::kStart) | EntryBit(IsamEntry::kWrite);
+    EntryBit(IsamEntry::kRewrite) | EntryBit(IsamEntry::kStart) | EntryBit(IsamEntry::kWrite) |
+    EntryBit(IsamEntry::kReadRun);
 constexpr std::uint32_t kEntriesSettingReclen =
-    EntryBit(IsamEntry::kRead) | EntryBit(IsamEntry::kIndexInfo);
+    EntryBit(IsamEntry::kRead) | EntryBit(IsamEntry::kIndexInfo) | EntryBit(IsamEntry::kReadRun);
 constexpr std::uint32_t kEntriesTakingReclen =
     EntryBit(IsamEntry::kWrite) | EntryBit(IsamEntry::kRewrite) | EntryBit(IsamEntry::kRewCurr) |
     EntryBit(IsamEntry::kRewRec) | EntryBit(IsamEntry::kBuild);

@@ -113,6 +113,12 @@ constexpr IsamInstanceTable kMbp4k{"Mbp4KHandle", "VCISX32.DLL", "mbp-4K", IsamF
     int ks_##prefix##_iswrite(int File, char* Record) {                                      \
         return prefix##_instance().OnFile(IsamEntry::kWrite, File, Record);                  \
     }                                                                                        \
+    int ks_##prefix##_isreadrun(int File, char* Record, int Length, unsigned* Passed) {      \
+        return prefix##_instance().ReadRun(File, Record, Length, Passed);                    \
+    }                                                                                        \
+    bool ks_##prefix##_readsruns(int File) {                                                 \
+        return prefix##_instance().ReadsRuns(File);                                          \
+    }                                                                                        \
     int ks_##prefix##_init() {                                                               \
         return prefix##_instance().Init();                                                   \
     }                                                                                        \

@@ -48,6 +48,10 @@
                               int Mode);                                                           \
     int ks_##prefix##_isunlock(int File);                                                          \
     int ks_##prefix##_iswrite(int File, char* Record);                                             \
+    /* The local stand-in library's read of a key's run (isreadrun), where */                      \
+    /* ks_##prefix##_readsruns says it serves the file. */                                         \
+    int ks_##prefix##_isreadrun(int File, char* Record, int KeyLength, unsigned int* Passed);      \
+    bool ks_##prefix##_readsruns(int File);                                                        \
     int ks_##prefix##_init();                                                                      \
     int ks_##prefix##_term();                                                                      \
     /* Why init could not load the library, and the setting naming its file. */                    \

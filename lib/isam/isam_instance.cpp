@@ -333,6 +333,20 @@ int IsamInstance::Read(int file, char* record, int mode) noexcept {
     return Local(IsamEntry::kRead, data, record, passed);
 }
 
+int IsamInstance::ReadRun(int file, char* record, int keylen, unsigned int* passed) noexcept {
+    const FILEDATA* data = DataOf(file);
+    if (RemoteOf(data) != nullptr) {
+        Fail(cisam::kNotOpen, 0);  // a server has no such request
+        return -1;
+    }
+    return Local(IsamEntry::kReadRun, data, record, keylen, passed);
+}
+
+bool IsamInstance::ReadsRuns(int file) noexcept {
+    const FILEDATA* data = DataOf(file);
+    return data != nullptr && data->type == kLocalFile && binding_.Has(IsamEntry::kReadRun);
+}
+
 int IsamInstance::DelRec(int file, std::int32_t recnum) noexcept {
     const FILEDATA* data = DataOf(file);
     if (IsamRemoteConnection* remote = RemoteOf(data)) {

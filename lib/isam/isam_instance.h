@@ -61,6 +61,11 @@ class IsamInstance {
     int IndexInfo(int file, void* buffer, int number) noexcept;
     int Start(int file, void* key, int keylen, char* record, int mode) noexcept;
     int Read(int file, char* record, int mode) noexcept;
+    // The local library's read of a key's run (isreadrun): -1 where the
+    // library lacks it or the file is on a server (see ReadsRuns).
+    int ReadRun(int file, char* record, int keylen, unsigned int* passed) noexcept;
+    // Whether ReadRun serves the open file `file`.
+    bool ReadsRuns(int file) noexcept;
     int DelRec(int file, std::int32_t recnum) noexcept;
     int RewRec(int file, std::int32_t recnum, char* record) noexcept;
     // The transaction and maintenance calls, on no file: the local library's

@@ -313,6 +313,28 @@ KS_ISAM_API int isread(int fd, char* record, int mode) {
         true);
 }
 
+// This library's own call, beyond C-ISAM's: reads on by the current index
+// over the run of records whose first `keylen` key bytes are those of
+// `record`'s key, counting them in `*passed`, and delivers the last of them
+// (or, where the next record is of another value, that record) as isread
+// with ISNEXT delivers it.
+KS_ISAM_OPTIONAL_API int isreadrun(int fd, char* record, int keylen, unsigned int* passed) {
+    if (passed != nullptr) {
+        *passed = 0;
+    }
+    return OnFile(
+        fd,
+        [&](IsamFile& file, RecordResult& result) {
+            std::uint32_t count = 0;
+            const int error = file.ReadRun(record, keylen, count, result);
+            if (passed != nullptr) {
+                *passed = count;
+            }
+            return error;
+        },
+        true);
+}
+
 KS_ISAM_API int iswrite(int fd, char* record) {
     return OnFile(fd, [&](IsamFile& file, RecordResult& result) {
         return file.Write(record, isreclen, result);

@@ -622,9 +622,7 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
             at = entries.Previous(end);
             break;
         case kNext:
-            at = fresh_  ? (known ? cursor : entries.AtOrAbove(pos_))
-                 : known ? entries.Next(cursor)
-                         : entries.Above(pos_);
+            at = NextPlace(entries, cursor);
             break;
         case kPrevious:
             at = entries.Previous(fresh_  ? entries.Above(pos_)
@@ -662,10 +660,36 @@ int IsamFile::Read(char* record, int mode, RecordResult& result) {
     return Deliver(at, record, mode, result);
 }
 
-KeyIndex::Place IsamFile::Cursor() const {
-    return cursor_ && cursor_generation_ == state_->generation
-               ? *cursor_
-               : state_->indexes[current_index_].entries.end();
+int IsamFile::ReadRun(char* record, int keylen, std::uint32_t& passed, RecordResult& result) {
+    passed = 0;
+    if (!Readable()) {
+        return kNotOpen;
+    }
+    if ((mode_ & kAutoLock) != 0 && (mode_ & kExclusiveLock) == 0) {
+        return kBadArgument;  // each record read would be locked
+    }
+    if (int error = Sync(); error != 0) {
+        return error;
+    }
+    const Index& index = state_->indexes[current_index_];
+    if (keylen <= 0 || keylen > index.spec.length()) {
+        return kBadArgument;
+    }
+    const KeyIndex& entries = index.entries;
+    MakeKey(index.spec, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)),
+            probe_);
+    probe_.resize(static_cast<std::size_t>(keylen));
+    const KeyIndex::Place end = entries.end();
+    KeyIndex::Place at = NextPlace(entries, Cursor());
+    if (at == end) {
+        return kEndOfFile;
+    }
+    KeyIndex::Place last = end;
+    for (; at != end && entries.EntryAt(at).starts_with(probe_); at = entries.Next(at)) {
+        last = at;
+        ++passed;
+    }
+    return Deliver(last != end ? last : at, record, kNext, result);
 }
 
 int IsamFile::Deliver(KeyIndex::Place at, char* record, int mode, RecordResult& result) {

@@ -45,6 +45,13 @@ class IsamFile {
     int Start(const KeySpec& key, int keylen, const char* record, int mode, std::uint32_t recnum,
               RecordResult& result);
     int Read(char* record, int mode, RecordResult& result);
+    // Reads on by the current index as reads next without a lock would,
+    // over the run of records whose first `keylen` key bytes are those of
+    // `record`'s key: `passed` counts them, and the last becomes current and
+    // is copied into `record`. Where the next record is of another key
+    // value, it is read as a read next reads it (`passed` 0). Not on a file
+    // whose reads lock unasked (kBadArgument).
+    int ReadRun(char* record, int keylen, std::uint32_t& passed, RecordResult& result);
     int Write(const char* record, int reclen, RecordResult& result);
     int Rewrite(const char* record, int reclen, RecordResult& result);  // by primary key
     int RewriteCurrent(const char* record, int reclen, RecordResult& result);
@@ -122,7 +129,19 @@ class IsamFile {
     int Deliver(KeyIndex::Place at, char* record, int mode, RecordResult& result);
     // The entry of the current index at `pos_`, found without a search while
     // the indexes are as they were when it was kept; else the end.
-    KeyIndex::Place Cursor() const;
+    KeyIndex::Place Cursor() const {
+        return cursor_ && cursor_generation_ == state_->generation
+                   ? *cursor_
+                   : state_->indexes[current_index_].entries.end();
+    }
+    // The entry a read next delivers from `cursor` (Cursor()) in `entries`,
+    // the current index's; the end where none.
+    KeyIndex::Place NextPlace(const KeyIndex& entries, KeyIndex::Place cursor) const {
+        const bool known = cursor != entries.end();
+        return fresh_  ? (known ? cursor : entries.AtOrAbove(pos_))
+               : known ? entries.Next(cursor)
+                       : entries.Above(pos_);
+    }
     void IndexesChanged() {
         ++state_->generation;
         cursor_.reset();

@@ -21,6 +21,14 @@ inline std::string StandinPath(std::string_view file_name) {
 
 using StandinLibrary = ks::isam::BoundLibrary;
 
+// The records the stand-in's tests write, of kStandinReclen bytes: id (4
+// bytes), group (2 bytes), name. Written in this order, record numbers 1..5
+// follow the list and the ids do not; by group: AA 0001; AB 0003, 0002; BA
+// 0005; BB 0004 (duplicates in record-number order).
+constexpr int kStandinReclen = 20;
+inline constexpr const char* kStandinRows[] = {"0003ABcarol", "0001AAalice", "0005BAeve",
+                                               "0002ABbob", "0004BBdave"};
+
 // A key description of `parts` {start, length} pairs.
 template <typename KeyDesc = cisam::keydesc>
 KeyDesc MakeKeyDesc(std::vector<std::pair<int, int>> parts, bool duplicates = false) {

@@ -107,6 +107,45 @@ TEST_F(StandinProcessTest, TheNextCallSeesWhatAnotherProcessChanged) {
     isam_.isclose(fd);
 }
 
+TEST_F(StandinProcessTest, AKeysRunCountsWhatAnotherProcessChanged) {
+    using ReadRun = int (*)(int, char*, int, unsigned int*);
+    const auto read_run = reinterpret_cast<ReadRun>(isam_.library.Symbol("isreadrun"));
+    ASSERT_NE(read_run, nullptr);
+    int fd = isam_.isopen(name_.data(), kInput | kManualLock);
+    ASSERT_GE(fd, 0);
+    // The run of "00" from the record of "0001": what it passes and the
+    // record it delivers last, after a change by a process of its own.
+    struct RunStep {
+        bool write;  // else a delete
+        const char* text;
+        const char* run;  // "<passed> <first 4 bytes delivered>"
+    };
+    const RunStep steps[] = {
+        {true, "0002second", "1 0002"}, {true, "0003third", "2 0003"},
+        {true, "0104other", "2 0003"},  {false, "0002", "1 0003"},
+        {false, "0003", "0 0104"},
+    };
+    for (const RunStep& step : steps) {
+        SCOPED_TRACE(std::string(step.write ? "write " : "delete ") + step.text);
+        std::vector<char> record = Record("0001", kProcessReclen);
+        ASSERT_EQ(isam_.isread(fd, record.data(), kEqual), 0) << *isam_.iserrno;
+        // Between the read and the run.
+        ASSERT_EQ(InChild([&] {
+                      int other = isam_.isopen(name_.data(), kInOut | kManualLock);
+                      std::vector<char> changed = Record(step.text, kProcessReclen);
+                      int result = step.write ? isam_.iswrite(other, changed.data())
+                                              : isam_.isdelete(other, changed.data());
+                      isam_.isclose(other);
+                      return result == 0 ? 0 : 1;
+                  }),
+                  0);
+        unsigned int passed = 0;
+        ASSERT_EQ(read_run(fd, record.data(), 2, &passed), 0) << *isam_.iserrno;
+        EXPECT_EQ(std::to_string(passed) + " " + std::string(record.data(), 4), step.run);
+    }
+    isam_.isclose(fd);
+}
+
 TEST_F(StandinProcessTest, RecordAndFileLocksConflictWithAnotherProcess) {
     int fd = isam_.isopen(name_.data(), kInOut | kManualLock);
     ASSERT_GE(fd, 0);

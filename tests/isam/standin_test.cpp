@@ -15,11 +15,9 @@ using namespace ks::cisam;
 using ks::test::MakeKeyDesc;
 using ks::test::Record;
 
-constexpr int kReclen = 20;
+using ks::test::kStandinRows;
 
-// id (4 bytes), group (2 bytes), name: written in this order, so record
-// numbers 1..5 follow the list and the ids do not.
-const char* const kRows[] = {"0003ABcarol", "0001AAalice", "0005BAeve", "0002ABbob", "0004BBdave"};
+constexpr int kReclen = ks::test::kStandinReclen;
 
 class StandinTest : public ::testing::Test {
   protected:
@@ -38,7 +36,7 @@ class StandinTest : public ::testing::Test {
         int fd = isam_->isbuild(name_.data(), kReclen, &primary_, kInOut | kExclusiveLock);
         ASSERT_GE(fd, 0) << *isam_->iserrno;
         ASSERT_EQ(isam_->isaddindex(fd, &group_), 0) << *isam_->iserrno;
-        for (const char* row : kRows) {
+        for (const char* row : kStandinRows) {
             std::vector<char> record = Record(row, kReclen);
             ASSERT_EQ(isam_->iswrite(fd, record.data()), 0) << *isam_->iserrno;
         }
@@ -437,7 +435,7 @@ TEST(StandinPartial, LacksTheNamesThatMbpLibrariesLack) {
     ks::os::DynamicLibrary library;
     ASSERT_TRUE(library.Load(ks::test::StandinPath(KS_ISAM_PARTIAL_FILE))) << library.error();
     for (const char* missing : {"isdelrec", "isflush", "islock", "isrewrec", "isunlock", "isreclen",
-                                "isstat3", "isstat4"}) {
+                                "isstat3", "isstat4", "isreadrun"}) {
         EXPECT_EQ(library.Symbol(missing), nullptr) << missing;
     }
     for (const char* present : {"isopen", "isread", "iserrno", "isstat2"}) {

@@ -288,6 +288,63 @@ bool SameKeyStart(const KeyDescription& desc, int keylen, const char* a, const c
     return same;
 }
 
+// The number of the key's first bytes whose places in the record are the
+// bytes of `spans`, all of them and no other; 0 where they are not.
+int RunKeyLength(const KeyDescription& desc, const RecordSpan* spans, std::size_t count) {
+    auto in_spans = [&](std::size_t place) {
+        return std::any_of(spans, spans + count, [place](const RecordSpan& span) {
+            return place >= span.offset && place - span.offset < span.length;
+        });
+    };
+    // The longest run of first key bytes inside the spans.
+    std::size_t first = 0;
+    bool inside = true;
+    ForKeyBytes(desc, [&](std::size_t place, std::size_t) {
+        inside = inside && in_spans(place);
+        first += inside ? 1 : 0;
+    });
+    // Each span byte is one of them: inside a part, within its share of them.
+    auto among_first = [&](std::size_t place) {
+        std::size_t at = 0;
+        for (const isam::KeyPart& part : desc.parts) {
+            const auto offset = static_cast<std::size_t>(part.offset);
+            const std::size_t share =
+                std::min(static_cast<std::size_t>(part.length), first - std::min(first, at));
+            if (place >= offset && place - offset < share) {
+                return true;
+            }
+            at += static_cast<std::size_t>(part.length);
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t place = spans[i].offset; place - spans[i].offset < spans[i].length;
+             ++place) {
+            if (!among_first(place)) {
+                return 0;
+            }
+        }
+    }
+    return static_cast<int>(first);
+}
+
+// RunKeyLength on the key the file reads by (0 where none), kept by the file
+// for the next passing read of the same spans.
+int RunKeyLengthOf(FileData& data, const RecordSpan* spans, std::size_t count) {
+    if (data.started_key < 0) {
+        return 0;
+    }
+    FileData::RunKey& known = data.run_key;
+    if (known.key != data.started_key ||
+        !SameSpanList(spans, count, known.spans.data(), known.spans.size())) {
+        known.key = data.started_key;
+        known.spans.assign(spans, spans + count);
+        known.length =
+            RunKeyLength(data.indexlist[static_cast<std::size_t>(data.started_key)], spans, count);
+    }
+    return known.length;
+}
+
 // Reads ahead for a start of `mode` over `keylen` bytes of `record`'s key:
 // 0 with the record held, or the library's failure (nothing held;
 // kNoRecord where an equal start on a shorter key finds none).
@@ -551,6 +608,48 @@ struct Operations {
         return AfterRead(queue, in.calls, *data, result, lock_flag, length, true);
     }
 
+    // See IsamReadNextPassing. The library takes the key value from the
+    // record buffer, where it delivers the run's last record.
+    static bool ReadNextPassingS(DBCHANDLE queue, DBCHANDLE handle, const RecordSpan* spans,
+                                 std::size_t count, const void* current,
+                                 std::uint32_t current_length, std::uint64_t& passed,
+                                 std::uint32_t* length, void* record, void* previous,
+                                 bool& run_ended) {
+        run_ended = false;
+        FileData* data = FileOf(handle);
+        if (data == nullptr || current == nullptr || record == nullptr ||
+            data->format == isam::kVariableFormat ||
+            current_length != static_cast<std::uint32_t>(data->maxreclen) ||
+            data->lock_mode == cisam::kAutoLock || data->isolation_mode != 0) {
+            return false;
+        }
+        Instance& in = In();
+        Lock lock(in.mutex);
+        const int keylen = RunKeyLengthOf(*data, spans, count);
+        if (keylen == 0 || data->locked != 0 || data->ahead.held ||
+            !in.calls.readsruns(data->file)) {
+            return false;
+        }
+        auto* bytes = static_cast<char*>(record);
+        if (record != current) {
+            std::copy_n(static_cast<const char*>(current), current_length, bytes);
+        }
+        unsigned int run = 0;
+        const int result = in.calls.isreadrun(data->file, bytes, keylen, &run);
+        if (result != 0 && run > 0) {
+            // Records passed, the last of which could not be read: no count stands.
+            RegisterStatusError(queue, "Error reading a record of file ", *data, in.calls);
+            return true;
+        }
+        passed += run;
+        run_ended = result == 0 && run > 0;
+        AfterRead(queue, in.calls, *data, result, 0, length, true);
+        if (run_ended && previous != nullptr && previous != current && length != nullptr) {
+            std::copy_n(bytes, *length, static_cast<char*>(previous));
+        }
+        return true;
+    }
+
     static DBCRETURN StartS(DBCHANDLE queue, DBCHANDLE handle, std::uint32_t key,
                             std::uint32_t key_length, int relation, void* record) {
         FileData* data = FileOf(handle);
@@ -811,6 +910,32 @@ KS_ISAM_BACKEND_DEFINE(CISAM, FH_CISAM, kCisamBackEnd)
 KS_ISAM_BACKEND_DEFINE(DISAM, FH_DISAM, kDisamBackEnd)
 KS_ISAM_BACKEND_DEFINE(MBP1K, FH_MBP1K, kMbp1kBackEnd)
 KS_ISAM_BACKEND_DEFINE(MBP4K, FH_MBP4K, kMbp4kBackEnd)
+
+bool IsamReadNextPassing(FHFILETYPE Type, DBCHANDLE hMsgQueue, DBCHANDLE hFile,
+                         const RecordSpan* Spans, std::size_t Count, const void* Current,
+                         std::uint32_t CurrentLength, std::uint64_t& Passed, std::uint32_t* Length,
+                         void* Record, void* Previous, bool& RunEnded) {
+    RunEnded = false;
+    // Only a handle the back end of its type opened itself.
+    auto pass = [&](auto operations, const BackEnd& own) {
+        return BackEndOf(Type) == &own &&
+               decltype(operations)::ReadNextPassingS(hMsgQueue, hFile, Spans, Count, Current,
+                                                      CurrentLength, Passed, Length, Record,
+                                                      Previous, RunEnded);
+    };
+    switch (Type) {
+        case FH_CISAM:
+            return pass(Operations<FH_CISAM>{}, kCisamBackEnd);
+        case FH_DISAM:
+            return pass(Operations<FH_DISAM>{}, kDisamBackEnd);
+        case FH_MBP1K:
+            return pass(Operations<FH_MBP1K>{}, kMbp1kBackEnd);
+        case FH_MBP4K:
+            return pass(Operations<FH_MBP4K>{}, kMbp4kBackEnd);
+        default:
+            return false;
+    }
+}
 
 IsamPause SetIsamPause(IsamPause pause) {
     IsamPause previous = pause_;

@@ -3,11 +3,13 @@
 // instance under its call layer's lock, with the status that lock keeps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "lib/files/backend.h"
+#include "lib/files/keyreads.h"
 
 namespace ks::files {
 
@@ -48,6 +50,16 @@ KS_ISAM_BACKEND_OPERATIONS(CISAM)
 KS_ISAM_BACKEND_OPERATIONS(DISAM)
 KS_ISAM_BACKEND_OPERATIONS(MBP1K)
 KS_ISAM_BACKEND_OPERATIONS(MBP4K)
+
+// ks::files::ReadNextPassing on a file `hFile` the back end of the ISAM type
+// `Type` opened: where the file's library reads a key's run in one call
+// (the stand-in library, on a local file) and the spans are the first bytes
+// of the key the file reads by, the run is passed there and ends at its last
+// record (`RunEnded`); false, with nothing read, where not.
+bool IsamReadNextPassing(FHFILETYPE Type, DBCHANDLE hMsgQueue, DBCHANDLE hFile,
+                         const RecordSpan* Spans, std::size_t Count, const void* Current,
+                         std::uint32_t CurrentLength, std::uint64_t& Passed, std::uint32_t* Length,
+                         void* Record, void* Previous, bool& RunEnded);
 
 // The back ends of the ISAM file types: the tables of those operations.
 extern const BackEnd kCisamBackEnd;

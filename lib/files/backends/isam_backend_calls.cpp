@@ -89,6 +89,8 @@ void FromKeyDesc(const KeyDesc& desc, KeyDescription& key) {
         ks_##prefix##_isrewcurr,                                                               \
         ks_##prefix##_isdelcurr,                                                               \
         ks_##prefix##_isrelease,                                                               \
+        ks_##prefix##_isreadrun,                                                               \
+        ks_##prefix##_readsruns,                                                               \
         &ks_##prefix##_iserrno,                                                                \
         &ks_##prefix##_iserrio,                                                                \
         &ks_##prefix##_isreclen,                                                               \

@@ -9,6 +9,7 @@
 
 #include "lib/base/platform/cisam.h"
 #include "lib/dbc/messages/types.h"
+#include "lib/files/keyreads.h"
 
 namespace ks::os {
 class CriticalSection;
@@ -58,6 +59,10 @@ struct CallLayer {
     int (*isrewcurr)(int, char*);
     int (*isdelcurr)(int);
     int (*isrelease)(int);
+    // The stand-in library's read of a key's run, on the files `readsruns`
+    // says it serves.
+    int (*isreadrun)(int, char*, int, unsigned int*);
+    bool (*readsruns)(int);
     int* iserrno;
     int* iserrio;
     int* isreclen;
@@ -101,6 +106,14 @@ struct FileData {
         std::vector<char> key;  // the whole key sought, in a record buffer
         std::vector<char> record;
     } ahead;
+    // The spans the last passing read compared and how many of the first
+    // bytes of key `key` (index into indexlist) they are: 0 where they are
+    // not those bytes, `key` -1 where none was asked.
+    struct RunKey {
+        int key = -1;
+        std::vector<RecordSpan> spans;
+        int length = 0;
+    } run_key;
 };
 
 constexpr int kVariableFormat = 0x10;
