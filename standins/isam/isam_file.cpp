@@ -479,6 +479,11 @@ void IsamFile::UnindexRecord(std::uint32_t recnum, std::string_view record) {
     }
 }
 
+void IsamFile::MakeProbe(const KeySpec& key, const char* record, int keylen) {
+    MakeKey(key, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)), probe_);
+    probe_.resize(static_cast<std::size_t>(keylen == 0 ? key.length() : keylen));
+}
+
 KeyIndex::Place IsamFile::FindKey(const Index& index, std::string_view record) {
     MakeKey(index.spec, record, probe_);
     const KeyIndex::Place found = index.entries.AtOrAbove(probe_);
@@ -570,9 +575,7 @@ int IsamFile::Position(std::size_t chosen, int keylen, const char* record, int m
             probe_.clear();
             AppendRecordNumber(probe_, recnum);
         } else {
-            MakeKey(index.spec,
-                    std::string_view(record, static_cast<std::size_t>(layout_.minreclen)), probe_);
-            probe_.resize(static_cast<std::size_t>(keylen == 0 ? index.spec.length() : keylen));
+            MakeProbe(index.spec, record, keylen);
         }
         const KeyIndex::Place found =
             how == kGreater ? entries.Above(probe_) : entries.AtOrAbove(probe_);
@@ -676,9 +679,7 @@ int IsamFile::ReadRun(char* record, int keylen, std::uint32_t& passed, RecordRes
         return kBadArgument;
     }
     const KeyIndex& entries = index.entries;
-    MakeKey(index.spec, std::string_view(record, static_cast<std::size_t>(layout_.minreclen)),
-            probe_);
-    probe_.resize(static_cast<std::size_t>(keylen));
+    MakeProbe(index.spec, record, keylen);
     const KeyIndex::Place end = entries.end();
     KeyIndex::Place at = NextPlace(entries, Cursor());
     if (at == end) {

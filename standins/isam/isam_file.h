@@ -117,6 +117,8 @@ class IsamFile {
     void UnindexRecord(std::uint32_t recnum, std::string_view record);
     // The first entry of `index` whose key is `record`'s; the end where none.
     KeyIndex::Place FindKey(const Index& index, std::string_view record);
+    // `probe_` made the first `keylen` bytes (0: all) of `record`'s key.
+    void MakeProbe(const KeySpec& key, const char* record, int keylen);
     int CheckUnique(std::string_view record, std::uint32_t except);
     int Store(std::uint32_t recnum, std::string_view record);
     int Erase(std::uint32_t recnum);
